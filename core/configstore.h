@@ -1,0 +1,32 @@
+#pragma once
+// The lasting state of the program: Config.ini in the program folder, section "Config".
+// Nothing is cached: every read opens the file, every write replaces it at once.
+
+#include <string>
+#include <string_view>
+
+namespace veloro {
+
+class ConfigStore {
+public:
+    explicit ConfigStore(const std::string& programFolder);
+
+    // The value, or the empty text when the file, the section or the key is missing.
+    std::string read(std::string_view key) const;
+    // Reads the key as a number (leading decimal number, else 0).
+    double readNumber(std::string_view key) const;
+    // Stores the value; false when nothing was stored. Callers may ignore it.
+    bool write(std::string_view key, std::string_view value) const;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The markers that every start resets to "1", in the order they are written.
+inline constexpr std::string_view kStartupMarkers[] = {
+    "APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize",
+};
+
+}  // namespace veloro

@@ -1,0 +1,56 @@
+#pragma once
+// The three interface languages, their files in the program folder's Language folder and
+// their program-name pages on the server.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veloro {
+
+class ConfigStore;
+class ServerPages;
+
+enum class Language { SimplifiedChinese = 1, TraditionalChinese = 2, English = 3 };
+
+struct LanguageInfo {
+    std::string_view code;       // as stored in Config.ini
+    std::string_view fileName;   // in the Language folder
+    std::string_view namePage;   // program name on the server
+};
+
+const LanguageInfo& languageInfo(Language language);
+
+// "1", "2" or "3" exactly; anything else ("1.0", "01", "") is no language.
+std::optional<Language> languageFromExactText(std::string_view code);
+// The code read as a number: 1, 2 or 3 within the tolerance; anything else is no language.
+std::optional<Language> languageFromNumber(std::string_view code);
+// Language read from Config.ini at this moment, compared as a number.
+std::optional<Language> currentLanguage(const ConfigStore& config);
+
+// A text in each of the three languages, picked by the language in force.
+struct LanguageTexts {
+    std::string_view simplified, traditional, english;
+    std::string_view operator[](Language language) const {
+        switch (language) {
+            case Language::SimplifiedChinese: return simplified;
+            case Language::TraditionalChinese: return traditional;
+            case Language::English: return english;
+        }
+        return simplified;
+    }
+};
+
+struct NameTexts {
+    std::string programName;
+    std::array<std::string, 5> columnNames;
+};
+
+// The program name from the language file (local name) or from the server's name page
+// (server name), and the five column names from the language file.
+enum class NameSource { LanguageFile, Server };
+NameTexts readNameTexts(const std::string& programFolder, Language language, NameSource source,
+                        ServerPages& server);
+
+}  // namespace veloro

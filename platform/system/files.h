@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace veloro {
+
+// The whole file as bytes; empty when it is missing or unreadable.
+std::string readWholeFile(const std::string& path);
+
+// The file's bytes, the empty text when it does not exist, nothing when it exists but
+// cannot be read (so that a rewrite never replaces a file it could not read).
+std::optional<std::string> readExistingFile(const std::string& path);
+
+// Replaces the file's content in one step: a temporary file in the same folder, flushed to
+// disk, then renamed over the old one. A crash or a full disk leaves the old file whole.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace veloro

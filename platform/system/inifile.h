@@ -1,0 +1,39 @@
+#pragma once
+// Initialisation files of the usual form: "[section]" lines, then "key=value" lines.
+// On disk they are GBK; sections and keys match without regard to case, blanks around keys
+// and values are ignored, lines starting with ';' or '#' are comments.
+
+#include <string>
+#include <string_view>
+
+namespace veloro {
+
+// An initialisation file held as its bytes, so that a change rewrites only the line it
+// touches and keeps every other line, comment and ending as it was.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    // The value as UTF-8 text; the empty text when the section or the key is missing.
+    std::string value(std::string_view section, std::string_view key) const;
+
+    // Stores the value, adding the key and the section when they are missing. Refuses
+    // (returns false, changes nothing) a value with a line break, which would write lines of
+    // its own, and a text without a GBK form.
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+// One read of a key from a file; the empty text when the file, section or key is missing.
+std::string readIniValue(const std::string& path, std::string_view section, std::string_view key);
+
+// One write of a key to a file, which is replaced atomically. False when nothing was stored.
+bool writeIniValue(const std::string& path, std::string_view section, std::string_view key,
+                   std::string_view value);
+
+}  // namespace veloro

@@ -1,0 +1,57 @@
+// The encipher tool writes what the settings reader deciphers, and fails clearly on misuse.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "core/serverpages.h"
+#include "platform/system/files.h"
+#include "tests/support/tempdir.h"
+
+namespace veloro {
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string out;
+};
+
+ToolRun runTool(const std::string& args) {
+    std::string command = std::string(VELORO_ENCIPHER) + " " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ToolRun run{-1, {}};
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, p)) run.out.append(buffer, n);
+    int status = pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(EncipherTool, WritesWhatTheSettingsReaderDeciphers) {
+    test::TempDir dir;
+    const std::string ini = dir.file("Service.ini");
+    ASSERT_TRUE(writeFileAtomically(ini, "[Service]\nKey=\xC3\xDC\xD4\xBF test key\n"));
+    ToolRun run = runTool("'http://127.0.0.1:8731/' --service '" + ini + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::string hex = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
+    EXPECT_EQ(hex.find("127"), std::string::npos);
+    ASSERT_TRUE(writeFileAtomically(ini, "[Service]\nKey=\xC3\xDC\xD4\xBF test key\nServer=" + hex + "\n"));
+    EXPECT_EQ(ServiceSettings::load(ini).serverAddress, "http://127.0.0.1:8731/");
+}
+
+TEST(EncipherTool, MisuseGivesAMessageAndExitCode2) {
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomically(dir.file("nokey.ini"), "[Service]\nServer=x\n"));
+    for (std::string args : {std::string(""), std::string("a b"), std::string("a --service"),
+                             "a --service '" + dir.file("nokey.ini") + "'",
+                             "a --service '" + dir.file("absent.ini") + "'"}) {
+        ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_FALSE(run.out.empty()) << args;
+    }
+    EXPECT_NE(runTool("a --service '" + dir.file("nokey.ini") + "'").out.find("no key"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,192 @@
+#include "platform/system/inifile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/configstore.h"
+#include "platform/system/files.h"
+#include "tests/support/tempdir.h"
+
+namespace veloro {
+namespace {
+
+void put(const std::string& path, const std::string& bytes) { ASSERT_TRUE(writeFileAtomically(path, bytes)); }
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string section, key, expected;
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsTheValue) {
+    const auto& c = GetParam();
+    EXPECT_EQ(IniDocument(c.file).value(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    ::testing::Values(
+        ReadCase{"plain", "[Config]\nLanguage=1\n", "Config", "Language", "1"},
+        ReadCase{"sectionAndKeyIgnoreCase", "[config]\nLANGUAGE=2\n", "Config", "Language", "2"},
+        ReadCase{"blanksAroundKeyAndValue", "[Config]\n  Tray \t=  1 \t\n", "Config", "Tray", "1"},
+        ReadCase{"keyWithBlank", "[Config]\nDisplay advertising=2\n", "Config", "Display advertising", "2"},
+        ReadCase{"crlf", "[Config]\r\nStart=0\r\nScreen=1\r\n", "Config", "Start", "0"},
+        ReadCase{"noFinalNewline", "[Config]\nRendering=3", "Config", "Rendering", "3"},
+        ReadCase{"valueKeepsInnerBlanksAndEquals", "[Config]\nName=a b=c\n", "Config", "Name", "a b=c"},
+        ReadCase{"gbkValueBecomesUtf8", "[Config]\nName=\xD3\xB0\xCA\xD3\n", "Config", "Name", "影视"},
+        ReadCase{"otherSectionIgnored", "[Other]\nLanguage=9\n[Config]\nLanguage=1\n", "Config", "Language", "1"},
+        ReadCase{"keyOnlyInOtherSection", "[Other]\nLanguage=9\n[Config]\n", "Config", "Language", ""},
+        ReadCase{"missingKey", "[Config]\nTray=1\n", "Config", "Language", ""},
+        ReadCase{"emptyFile", "", "Config", "Language", ""},
+        ReadCase{"commentIsNoKey", "[Config]\n;Language=1\n#Language=2\n", "Config", "Language", ""},
+        ReadCase{"keyBeforeAnySection", "Language=1\n[Config]\n", "Config", "Language", ""},
+        ReadCase{"emptyValue", "[Config]\nLanguage=\n", "Config", "Language", ""},
+        // The second byte of a GBK character may be an ASCII letter: "\xB5\x41" must not
+        // match "\xB5\x61" even though 'A' and 'a' fold together.
+        ReadCase{"gbkTrailByteNotCaseFolded", "[Config]\n\xB5\x41=x\n", "Config", "礱", ""},
+        ReadCase{"gbkKey", "[Config]\n\xB5\x61=x\n", "Config", "礱", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniWrite, ReplacesOnlyTheValueAndKeepsEverythingElseByteForByte) {
+    std::string before = "; settings\r\n[Config]\r\nLanguage = 1\r\n  Tray=1\r\n\r\n[Other]\r\nLanguage=7\r\n";
+    IniDocument doc(before);
+    ASSERT_TRUE(doc.setValue("config", "language", "3"));
+    EXPECT_EQ(doc.bytes(), "; settings\r\n[Config]\r\nLanguage = 3\r\n  Tray=1\r\n\r\n[Other]\r\nLanguage=7\r\n");
+}
+
+TEST(IniWrite, AddsAMissingKeyAtTheEndOfItsSection) {
+    IniDocument doc("[Config]\nTray=1\n\n[Other]\nx=1\n");
+    ASSERT_TRUE(doc.setValue("Config", "Display advertising", "2"));
+    EXPECT_EQ(doc.bytes(), "[Config]\nTray=1\nDisplay advertising=2\n\n[Other]\nx=1\n");
+}
+
+TEST(IniWrite, AddsAKeyWhenTheLastLineHasNoEnding) {
+    IniDocument doc("[Config]\nTray=1");
+    ASSERT_TRUE(doc.setValue("Config", "Start", "0"));
+    EXPECT_EQ(doc.bytes(), "[Config]\nTray=1\nStart=0\n");
+}
+
+TEST(IniWrite, AddsTheSectionToAFileWithoutIt) {
+    IniDocument doc("[Other]\r\nx=1");
+    ASSERT_TRUE(doc.setValue("Config", "Maximize", "1"));
+    EXPECT_EQ(doc.bytes(), "[Other]\r\nx=1\r\n[Config]\r\nMaximize=1\r\n");
+    IniDocument empty;
+    ASSERT_TRUE(empty.setValue("Config", "Maximize", "1"));
+    EXPECT_EQ(empty.bytes(), "[Config]\nMaximize=1\n");
+}
+
+TEST(IniWrite, StoresChineseAsGbk) {
+    IniDocument doc;
+    ASSERT_TRUE(doc.setValue("Config", "Name", "开"));
+    EXPECT_EQ(doc.bytes(), "[Config]\nName=\xBF\xAA\n");
+    EXPECT_EQ(doc.value("Config", "Name"), "开");
+}
+
+TEST(IniWrite, RefusesValuesThatWouldWriteLinesOfTheirOwn) {
+    const std::string before = "[Config]\nLanguage=1\nTray=1\n";
+    for (const char* value : {"3\nTray=2", "3\r", "\n[Config]"}) {
+        IniDocument doc(before);
+        EXPECT_FALSE(doc.setValue("Config", "Language", value)) << value;
+        EXPECT_EQ(doc.bytes(), before);
+    }
+}
+
+TEST(IniWrite, RefusesTextWithoutGbkForm) {
+    IniDocument doc("[Config]\nName=a\n");
+    EXPECT_FALSE(doc.setValue("Config", "Name", "\xF0\x9F\x98\x80"));  // an emoji
+    EXPECT_EQ(doc.value("Config", "Name"), "a");
+}
+
+TEST(IniWrite, KeepsBytesThatAreNotValidGbkInOtherLines) {
+    std::string before = "[Config]\nOdd=\x80\xFF\nTray=1\n";
+    IniDocument doc(before);
+    ASSERT_TRUE(doc.setValue("Config", "Tray", "2"));
+    EXPECT_EQ(doc.bytes(), "[Config]\nOdd=\x80\xFF\nTray=2\n");
+}
+
+class ConfigFile : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    ConfigStore config{dir.path()};
+};
+
+TEST_F(ConfigFile, MissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
+    EXPECT_EQ(config.read("Language"), "");
+    EXPECT_FALSE(std::filesystem::exists(config.path()));
+    ASSERT_TRUE(config.write("Language", "2"));
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\nLanguage=2\n");
+    EXPECT_EQ(config.read("Language"), "2");
+    EXPECT_DOUBLE_EQ(config.readNumber("Language"), 2.0);
+}
+
+TEST_F(ConfigFile, WritesAreVisibleToTheNextReadAndKeepHandEdits) {
+    put(config.path(), "[Config]\r\n; chosen by hand\r\nLanguage=1\r\nTray=1\r\n");
+    ASSERT_TRUE(config.write("Tray", "2"));
+    put(config.path(), readWholeFile(config.path()) + "Start=1\r\n");  // edited while running
+    ASSERT_TRUE(config.write("Language", "3"));
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\r\n; chosen by hand\r\nLanguage=3\r\nTray=2\r\nStart=1\r\n");
+}
+
+TEST_F(ConfigFile, AWriteLeavesNoTemporaryFileBehind) {
+    ASSERT_TRUE(config.write("Language", "1"));
+    ASSERT_TRUE(config.write("Language", "2"));
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Config.ini"});
+}
+
+// Permissions do not stop root, so as root the write is tried by a child process that has
+// given its rights away.
+bool writeWithoutPrivileges(const ConfigStore& config, const std::string& folder) {
+    if (geteuid() != 0) return config.write("Language", "3");
+    if (chown(folder.c_str(), 65534, 65534) != 0 || chown(config.path().c_str(), 65534, 65534) != 0) return true;
+    pid_t child = fork();
+    if (child == 0) {
+        bool stored = setgid(65534) == 0 && setuid(65534) == 0 ? config.write("Language", "3") : true;
+        _exit(stored ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(ConfigFile, AFailedWriteKeepsTheOldFileWhole) {
+    put(config.path(), "[Config]\nLanguage=1\n");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    EXPECT_FALSE(writeWithoutPrivileges(config, dir.path()));
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\nLanguage=1\n");
+}
+
+TEST_F(ConfigFile, AnUnreadableFileIsNeverReplaced) {
+    put(config.path(), "[Config]\nLanguage=1\nTray=1\n");
+    ASSERT_EQ(chmod(config.path().c_str(), 0200), 0);
+    EXPECT_FALSE(writeWithoutPrivileges(config, dir.path()));
+    chmod(config.path().c_str(), 0644);
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\nLanguage=1\nTray=1\n");
+}
+
+TEST_F(ConfigFile, AFolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
+    std::filesystem::create_directory(config.path());
+    EXPECT_EQ(config.read("Language"), "");
+    EXPECT_FALSE(config.write("Language", "1"));
+    EXPECT_TRUE(std::filesystem::is_directory(config.path()));
+}
+
+TEST_F(ConfigFile, KeepsTheFilesPermissions) {
+    put(config.path(), "[Config]\n");
+    ASSERT_EQ(chmod(config.path().c_str(), 0600), 0);
+    ASSERT_TRUE(config.write("Tray", "1"));
+    struct stat st {};
+    ASSERT_EQ(stat(config.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,86 @@
+#include "core/serveraddress.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/system/gbk.h"
+
+namespace veloro {
+namespace {
+
+const std::string kKey = "k3y text: 钥匙 with Chinese 和 ASCII";
+
+TEST(HexPairToNumber, ReadsDigitsOfEitherCase) {
+    EXPECT_EQ(HexPairToNumber("ff"), 255);
+    EXPECT_EQ(HexPairToNumber("FF"), 255);
+    EXPECT_EQ(HexPairToNumber("fF"), 255);
+    EXPECT_EQ(HexPairToNumber("00"), 0);
+    EXPECT_EQ(HexPairToNumber("4F"), 79);
+    EXPECT_EQ(HexPairToNumber("a"), 10);
+    EXPECT_EQ(HexPairToNumber("100"), 256);
+    EXPECT_EQ(HexPairToNumber(""), 0);
+}
+
+TEST(DecipherText, RoundTripsWithTheEncipheredForm) {
+    for (const std::string& text : std::vector<std::string>{"http://127.0.0.1:8731/", "https://例子.cn/视频/", ""}) {
+        std::string hex = EncipherText(text, kKey);
+        ASSERT_FALSE(hex.empty());
+        EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
+        EXPECT_EQ(DecipherText(hex, kKey), text);
+        std::string lower = hex;
+        for (char& c : lower) c = static_cast<char>(std::tolower(c));
+        EXPECT_EQ(DecipherText(lower, kKey), text);
+    }
+}
+
+TEST(DecipherText, EncipheringTwiceGivesDifferentForms) {
+    EXPECT_NE(EncipherText("http://a/", kKey), EncipherText("http://a/", kKey));
+}
+
+TEST(DecipherText, IgnoresAFinalOddDigit) {
+    std::string hex = EncipherText("http://a/", kKey);
+    EXPECT_EQ(DecipherText(hex + "7", kKey), "http://a/");
+}
+
+TEST(DecipherText, GivesNothingForAnotherKeyOrAnAlteredValue) {
+    std::string hex = EncipherText("http://a/", kKey);
+    EXPECT_EQ(DecipherText(hex, kKey + "x"), "");
+    std::string altered = hex;
+    altered[30] = altered[30] == '0' ? '1' : '0';
+    EXPECT_EQ(DecipherText(altered, kKey), "");
+    EXPECT_EQ(DecipherText(hex.substr(0, hex.size() - 2), kKey), "");
+    EXPECT_EQ(DecipherText("", kKey), "");
+    EXPECT_EQ(DecipherText("zz", kKey), "");
+}
+
+TEST(BodyToText, EndsBeforeTheFirstZeroByte) {
+    EXPECT_EQ(bodyToText(std::string("ab\0cd", 5)), "ab");
+    EXPECT_EQ(bodyToText(std::string("\xBF\xAA\0\xB9\xD8", 5)), "开");
+    EXPECT_EQ(bodyToText(std::string("\0", 1)), "");
+    EXPECT_EQ(bodyToText("\xD3\xB0\xCA\xD3"), "影视");
+}
+
+TEST(ReadSwitch, OnlyTheExactGbkWordsCount) {
+    struct Case {
+        std::string body;
+        Switch expected;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"\xBF\xAA", Switch::On},
+             {"\xB9\xD8", Switch::Off},
+             {"\xBF\xAA\n", Switch::Neither},
+             {"\xBF\xAA\r\n", Switch::Neither},
+             {" \xBF\xAA", Switch::Neither},
+             {"\xE5\xBC\x80", Switch::Neither},          // "开" in UTF-8
+             {"\xEF\xBB\xBF\xBF\xAA", Switch::Neither},  // with a byte-order mark
+             {"\xBF", Switch::Neither},                  // half a character
+             {"\xBF\xAA\xFF", Switch::Neither},          // followed by an invalid byte
+             {std::string("\xBF\xAA\0x", 4), Switch::On},
+             {"", Switch::Neither},
+             {"<html>404</html>", Switch::Neither},
+         }) {
+        EXPECT_EQ(readSwitch(bodyToText(c.body)), c.expected) << toHex(c.body);
+    }
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,167 @@
+#include "core/serverpages.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/system/files.h"
+#include "platform/system/gbk.h"
+#include "tests/support/pageserver.h"
+#include "tests/support/tempdir.h"
+
+namespace veloro {
+namespace {
+
+using test::PageServer;
+
+const HttpTimeouts kShort{1000, 1000};
+
+// A socket that listens on loopback: the kernel completes connections, nobody answers.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentListener() { close(fd_); }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+int unusedPort() {
+    SilentListener l;
+    return l.port();  // closed when l goes: nothing listens there afterwards
+}
+
+TEST(FetchPage, ReadsSwitchTextAndNumberPages) {
+    PageServer server;
+    server.set("/ads/ksqd.html", "\xBF\xAA");
+    server.set("/ads/btkg.html", "\xB9\xD8");
+    server.set("/ads/nameyy.html", "Veloro Video");
+    server.set("/ads/namejt.html", "\xD3\xB0\xCA\xD3");
+    server.set("/ads/btsj.html", "300");
+    ServerPages pages(server.base(), kShort);
+    EXPECT_EQ(pages.fetchSwitch("ads/ksqd.html"), Switch::On);
+    EXPECT_EQ(pages.fetchSwitch("ads/btkg.html"), Switch::Off);
+    EXPECT_EQ(pages.fetchPage("ads/nameyy.html"), "Veloro Video");
+    EXPECT_EQ(pages.fetchPage("ads/namejt.html"), "影视");
+    EXPECT_EQ(pages.fetchPage("ads/btsj.html"), "300");
+    EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ads/ksqd.html", "/ads/btkg.html", "/ads/nameyy.html",
+                                                        "/ads/namejt.html", "/ads/btsj.html"}));
+}
+
+TEST(FetchPage, BodiesThatAreNotExactlyTheWordAreNeitherOnNorOff) {
+    PageServer server;
+    server.set("/a", std::string("\xBF\xAA\0junk", 6));
+    server.set("/b", "\xBF\xAA\n");
+    server.set("/c", "\xE5\xBC\x80");
+    server.set("/d", "\xBF\xAA", 404);
+    ServerPages pages(server.base(), kShort);
+    EXPECT_EQ(pages.fetchPage("a"), "开");  // ends before the zero byte
+    EXPECT_EQ(pages.fetchSwitch("a"), Switch::On);
+    EXPECT_EQ(pages.fetchSwitch("b"), Switch::Neither);
+    EXPECT_EQ(pages.fetchSwitch("c"), Switch::Neither);
+    EXPECT_EQ(pages.fetchPage("d"), "");
+    EXPECT_EQ(pages.fetchPage("missing"), "");
+}
+
+TEST(FetchPage, ABodyOverTheCapGivesTheEmptyText) {
+    PageServer server;
+    server.set("/big", std::string(HttpClient::kMaxBody + 1, 'x'));
+    server.set("/cap", std::string(HttpClient::kMaxBody, 'y'));
+    ServerPages pages(server.base(), {2000, 5000});
+    EXPECT_EQ(pages.fetchPage("big"), "");
+    EXPECT_EQ(pages.fetchPage("cap").size(), HttpClient::kMaxBody);
+}
+
+TEST(FetchPage, AServerThatNeverAnswersEndsByTheTimeOut) {
+    SilentListener silent;
+    ServerPages pages("http://127.0.0.1:" + std::to_string(silent.port()) + "/", {1000, 700});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pages.fetchPage("ads/ksqd.html"), "");
+    // It was the fetch time-out that ended it, not an early error.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(650));
+}
+
+TEST(FetchPage, ARefusedConnectionGivesTheEmptyText) {
+    ServerPages pages("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", kShort);
+    EXPECT_EQ(pages.fetchPage("ads/ksqd.html"), "");
+    ServerPages noServer("", kShort);
+    EXPECT_EQ(noServer.fetchPage("ads/ksqd.html"), "");
+}
+
+TEST(FetchPage, FollowsRedirects) {
+    httplib::Server server;
+    server.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+    server.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("\xBF\xAA", "text/html"); });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { server.listen_after_bind(); });
+    test::waitUntilRunning(server);
+    ServerPages pages("http://127.0.0.1:" + std::to_string(port) + "/", kShort);
+    EXPECT_EQ(pages.fetchSwitch("old"), Switch::On);
+    server.stop();
+    t.join();
+}
+
+TEST(FetchPage, TheFetchesOfARunShareOneConnection) {
+    PageServer server;
+    server.set("/a", "1");
+    ServerPages pages(server.base(), kShort);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pages.fetchPage("a"), "1");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    for (auto& r : requests) EXPECT_EQ(r.remotePort, requests.front().remotePort);
+}
+
+TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {
+    ServerPages pages("http://127.0.0.1:8731/", kShort);
+    EXPECT_EQ(pages.pageAddress("ads/tv.html"), "http://127.0.0.1:8731/ads/tv.html");
+    EXPECT_EQ(pages.pageAddress(""), "http://127.0.0.1:8731/");
+}
+
+TEST(ServiceSettings, DeciphersTheAddressesWithTheKeyOfTheFile) {
+    test::TempDir dir;
+    std::string key = "密钥 key text";
+    std::string ini = "[Service]\r\nServer=" + EncipherText("http://127.0.0.1:9/", key) +
+                      "\r\nWebsite=" + EncipherText("http://site.example/", key) +
+                      "\r\nKey=" + *utf8ToGbk(key) + "\r\nConnectTimeout=2\r\nFetchTimeout=0.5\r\n";
+    ASSERT_TRUE(writeFileAtomically(dir.file("Service.ini"), ini));
+    auto s = ServiceSettings::load(dir.file("Service.ini"));
+    EXPECT_EQ(s.serverAddress, "http://127.0.0.1:9/");
+    EXPECT_EQ(s.websiteAddress, "http://site.example/");
+    EXPECT_EQ(s.timeouts.connectMs, 2000);
+    EXPECT_EQ(s.timeouts.fetchMs, 500);
+    EXPECT_EQ(ServiceSettings::keyText(dir.file("Service.ini")), key);
+}
+
+TEST(ServiceSettings, AMissingFileOrWrongKeyGivesNoAddressesAndDefaultTimeOuts) {
+    test::TempDir dir;
+    auto missing = ServiceSettings::load(dir.file("Service.ini"));
+    EXPECT_EQ(missing.serverAddress, "");
+    EXPECT_EQ(missing.timeouts.connectMs, 3000);
+    EXPECT_EQ(missing.timeouts.fetchMs, 8000);
+    EXPECT_FALSE(ServiceSettings::keyText(dir.file("Service.ini")));
+
+    std::string ini = "[Service]\nServer=" + EncipherText("http://a/", "one key") + "\nKey=another key\nFetchTimeout=x\n";
+    ASSERT_TRUE(writeFileAtomically(dir.file("Service.ini"), ini));
+    auto wrong = ServiceSettings::load(dir.file("Service.ini"));
+    EXPECT_EQ(wrong.serverAddress, "");
+    EXPECT_EQ(wrong.timeouts.fetchMs, 8000);
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,641 @@
+#!/usr/bin/env python3
+"""Builds the Default skin, the tray icon and the language files.
+
+Run from the repository root:
+
+    python3 tools/skingen/make_skin.py
+
+Everything is drawn from the colour table below, so the title bar, the
+window edges, the caption buttons and the Settings/About dialog always
+agree with each other.  The output is deterministic for a given font file
+and Pillow version.
+"""
+
+import argparse
+import math
+import os
+import subprocess
+import sys
+
+from PIL import Image, ImageDraw, ImageFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# --------------------------------------------------------------------------
+# Colour table
+# --------------------------------------------------------------------------
+
+# Title bar: 1 px highlight, vertical gradient, then a two-row bottom edge.
+TITLE_HEIGHT = 30
+TITLE_HIGHLIGHT = (66, 69, 78)
+TITLE_GRAD_TOP = (47, 49, 56)      # row 1
+TITLE_GRAD_BOTTOM = (31, 33, 38)   # row 27
+TITLE_SHADOW = (23, 24, 28)        # row 28
+TITLE_BOTTOM_LINE = (12, 13, 15)   # row 29
+
+# Window frame: a lighter outer line and a dark inner line.
+EDGE_OUTER = TITLE_HIGHLIGHT
+EDGE_INNER = TITLE_BOTTOM_LINE
+
+# Accent (used sparingly: emblem, selected tab bar, OK button).
+ACCENT = (240, 132, 36)
+ACCENT_LIGHT = (255, 168, 78)
+ACCENT_DARK = (214, 100, 18)
+
+# Caption glyphs.
+GLYPH = (172, 176, 186)
+GLYPH_HOVER = (255, 255, 255)
+HOVER_PLATE = (255, 255, 255, 26)  # translucent white over the gradient
+CLOSE_RED = (200, 50, 50)
+
+# Settings/About dialog.
+DLG_W, DLG_H = 552, 352
+DLG_HEADER_H = 34
+DLG_PANEL = (38, 40, 46)
+DLG_STRIP = (27, 28, 33)
+DLG_STRIP_EDGE = (19, 20, 24)      # right-hand column of the tab strip
+DLG_STRIP_RIGHT = 112              # the strip covers x 0..111
+DLG_TAB_TEXT = (248, 248, 250)
+DLG_TAB_TEXT_DIM = (142, 146, 156)
+DLG_SEPARATOR_Y = 288
+DLG_SEP_DARK = (26, 27, 31)
+DLG_SEP_LIGHT = (50, 52, 60)
+
+# Dialog buttons.
+BTN_W, BTN_H = 81, 27
+BTN_RADIUS = 4
+OK_FACE = ((236, 126, 34), (212, 98, 16))
+OK_FACE_HOVER = ((252, 150, 58), (232, 118, 30))
+OK_BORDER = (168, 78, 10)
+OK_BORDER_HOVER = (196, 96, 20)
+OK_TEXT = (255, 255, 255)
+NEUTRAL_FACE = ((62, 65, 74), (52, 55, 62))
+NEUTRAL_FACE_HOVER = ((80, 84, 95), (67, 70, 80))
+NEUTRAL_BORDER = (80, 84, 95)
+NEUTRAL_BORDER_HOVER = (112, 117, 130)
+NEUTRAL_TEXT = (220, 222, 228)
+NEUTRAL_TEXT_HOVER = (255, 255, 255)
+
+# Pop-up close tab.
+POPUP_TAB = (30, 31, 36)
+POPUP_TAB_BORDER = (70, 73, 82)
+POPUP_TEXT = (206, 208, 214)
+
+SS = 4  # supersampling factor for anti-aliased shapes
+
+
+# --------------------------------------------------------------------------
+# Helpers
+# --------------------------------------------------------------------------
+
+def find_font():
+    try:
+        path = subprocess.run(
+            ["fc-match", "-f", "%{file}", "WenQuanYi Micro Hei"],
+            check=True, capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError) as exc:
+        sys.exit("make_skin: cannot run fc-match (%s); use --font" % exc)
+    if not path or not os.path.isfile(path):
+        sys.exit("make_skin: fc-match found no usable font; use --font")
+    return path
+
+
+class Fonts:
+    def __init__(self, path):
+        self.path = path
+        self.cache = {}
+
+    def get(self, size):
+        if size not in self.cache:
+            # Index 0 of a collection is the proportional face.
+            self.cache[size] = ImageFont.truetype(self.path, size, index=0)
+        return self.cache[size]
+
+
+def lerp(a, b, t):
+    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+
+def ramp(r):
+    """The title-bar gradient, linear over rows 1..27; other rows are
+    extrapolated so the dialog header can reuse the same ramp."""
+    t = (r - 1) / 26.0
+    return tuple(max(0, min(255, int(round(a + (b - a) * t))))
+                 for a, b in zip(TITLE_GRAD_TOP, TITLE_GRAD_BOTTOM))
+
+
+def title_row(r):
+    """Colour of title-bar row r."""
+    if r == 0:
+        return TITLE_HIGHLIGHT
+    if r == 28:
+        return TITLE_SHADOW
+    if r == 29:
+        return TITLE_BOTTOM_LINE
+    return ramp(r)
+
+
+def title_strip(width, top=0, height=TITLE_HEIGHT):
+    """A piece of the title bar, rows top..top+height-1."""
+    im = Image.new("RGB", (width, height))
+    d = ImageDraw.Draw(im)
+    for y in range(height):
+        d.line([(0, y), (width - 1, y)], fill=title_row(top + y))
+    return im
+
+
+def vgradient(size, top, bottom):
+    w, h = size
+    im = Image.new("RGB", size)
+    d = ImageDraw.Draw(im)
+    for y in range(h):
+        d.line([(0, y), (w - 1, y)], fill=lerp(top, bottom, y / max(1, h - 1)))
+    return im
+
+
+def rounded_mask(size, box, radius, corners=(True, True, True, True)):
+    """Anti-aliased mask of a rounded rectangle; box in pixel units,
+    inclusive-exclusive (x0, y0, x1, y1)."""
+    w, h = size
+    big = Image.new("L", (w * SS, h * SS), 0)
+    d = ImageDraw.Draw(big)
+    x0, y0, x1, y1 = box
+    box = [x0 * SS, y0 * SS, x1 * SS - 1, y1 * SS - 1]
+    r = radius * SS
+    d.rounded_rectangle(box, radius=r, fill=255)
+    # Square off the corners that should stay sharp (top-left, top-right,
+    # bottom-right, bottom-left).
+    bx0, by0, bx1, by1 = box
+    squares = [(bx0, by0, bx0 + r, by0 + r), (bx1 - r, by0, bx1, by0 + r),
+               (bx1 - r, by1 - r, bx1, by1), (bx0, by1 - r, bx0 + r, by1)]
+    for rounded, sq in zip(corners, squares):
+        if not rounded:
+            d.rectangle(sq, fill=255)
+    return big.resize(size, Image.Resampling.BOX)
+
+
+def paste_color(base, color, mask):
+    layer = Image.new("RGB", base.size, color[:3])
+    if len(color) == 4:
+        mask = mask.point(lambda v, a=color[3]: v * a // 255)
+    base.paste(layer, (0, 0), mask)
+
+
+def draw_text(im, center, text, font, fill):
+    d = ImageDraw.Draw(im)
+    d.text(center, text, font=font, fill=fill, anchor="mm")
+
+
+def exact_palette(im):
+    """Return a P image holding exactly the colours of im, or None when the
+    picture has more colours than a GIF palette allows."""
+    colours = im.getcolors(256)
+    if colours is None:
+        return None
+    colours.sort(key=lambda c: (-c[0], c[1]))
+    index = {c: i for i, (_, c) in enumerate(colours)}
+    out = Image.new("P", im.size)
+    out.putdata([index[p] for p in im.getdata()])
+    pal = []
+    for _, c in colours:
+        pal.extend(c)
+    pal.extend([0] * (768 - len(pal)))
+    out.putpalette(pal)
+    return out
+
+
+def to_palette(im):
+    im = im.convert("RGB")
+    out = exact_palette(im)
+    if out is None:
+        # Too many tones (anti-aliased words over a gradient): build an
+        # adaptive palette and map without dithering so flat areas stay flat.
+        out = adaptive_palette(im, 256)
+    return out
+
+
+def adaptive_palette(im, colours):
+    """Quantize without dithering; of a few methods keep the one with the
+    smallest worst-case error, then the smallest average error."""
+    best = None
+    src = list(im.getdata())
+    for method in (Image.Quantize.MAXCOVERAGE, Image.Quantize.MEDIANCUT):
+        p = im.quantize(colors=colours, method=method, kmeans=3,
+                        dither=Image.Dither.NONE)
+        errs = [max(abs(a - b) for a, b in zip(x, y))
+                for x, y in zip(src, p.convert("RGB").getdata())]
+        score = (max(errs), sum(errs))
+        if best is None or score < best[0]:
+            best = (score, p)
+    return best[1]
+
+
+class Writer:
+    def __init__(self, root):
+        self.root = root
+        self.written = []
+
+    def path(self, rel):
+        full = os.path.join(self.root, rel)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        self.written.append(rel)
+        return full
+
+    def gif(self, rel, im, transparent_mask=None):
+        if transparent_mask is None:
+            to_palette(im).save(self.path(rel), "GIF", optimize=False)
+            return
+        # Reserve palette entry 255 for transparent pixels.
+        rgb = im.convert("RGB")
+        if rgb.getcolors(255) is None:
+            p = adaptive_palette(rgb, 255)
+        else:
+            p = exact_palette(rgb)
+        pal = p.getpalette()[:768]
+        pal.extend([0] * (768 - len(pal)))
+        p.paste(255, (0, 0), transparent_mask)
+        p.putpalette(pal)
+        p.save(self.path(rel), "GIF", optimize=False, transparency=255)
+
+    def jpeg(self, rel, im):
+        im.convert("RGB").save(self.path(rel), "JPEG", quality=100,
+                               subsampling=0, optimize=False)
+
+    def ico(self, rel, images):
+        images = sorted(images, key=lambda i: -i.size[0])
+        images[0].save(self.path(rel), "ICO",
+                       sizes=[i.size for i in images],
+                       append_images=images[1:], bitmap_format="bmp")
+
+    def text(self, rel, content, encoding):
+        with open(self.path(rel), "w", encoding=encoding, newline="\r\n") as f:
+            f.write(content)
+
+
+# --------------------------------------------------------------------------
+# Emblem: an orange disc with a white play triangle
+# --------------------------------------------------------------------------
+
+def rounded_polygon(d, pts, r, fill):
+    """Fills a convex polygon whose corners are rounded with radius r while
+    keeping the outline where the sharp polygon would be."""
+    n = len(pts)
+    gx = sum(p[0] for p in pts) / n
+    gy = sum(p[1] for p in pts) / n
+    # Move every edge inward by r (convex polygon, counter-clockwise or not:
+    # "inward" is towards the centroid).
+    lines = []
+    for i in range(n):
+        (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % n]
+        ex, ey = x1 - x0, y1 - y0
+        ln = math.hypot(ex, ey)
+        nx, ny = -ey / ln, ex / ln
+        if (gx - x0) * nx + (gy - y0) * ny < 0:
+            nx, ny = -nx, -ny
+        lines.append(((x0 + nx * r, y0 + ny * r), (ex, ey)))
+    inset = []
+    for i in range(n):
+        (p0, e0), (p1, e1) = lines[i - 1], lines[i]
+        den = e0[0] * e1[1] - e0[1] * e1[0]
+        t = ((p1[0] - p0[0]) * e1[1] - (p1[1] - p0[1]) * e1[0]) / den
+        inset.append((p0[0] + e0[0] * t, p0[1] + e0[1] * t))
+    d.polygon(inset, fill=fill)
+    for i in range(n):
+        d.line([inset[i], inset[(i + 1) % n]], fill=fill, width=int(round(2 * r)))
+    for (x, y) in inset:
+        d.ellipse([x - r, y - r, x + r, y + r], fill=fill)
+
+
+def emblem(size, scale=8):
+    """RGBA emblem, size x size, transparent outside the disc."""
+    s = size * scale
+    disc = vgradient((s, s), ACCENT_LIGHT, ACCENT_DARK).convert("RGBA")
+    mask = Image.new("L", (s, s), 0)
+    md = ImageDraw.Draw(mask)
+    md.ellipse([0, 0, s - 1, s - 1], fill=255)
+
+    d = ImageDraw.Draw(disc)
+    if size >= 40:
+        # A faint darker rim keeps the large disc crisp on the dark panel.
+        rim = max(1, s // 64)
+        d.ellipse([0, 0, s - 1, s - 1], outline=(200, 88, 14), width=rim)
+
+    # Play triangle, nudged right so it looks centred in the disc.
+    cx = s * 0.5 + s * 0.045
+    cy = s * 0.5
+    half_h = s * 0.25
+    tri = [(cx - half_h * 0.82, cy - half_h),
+           (cx - half_h * 0.82, cy + half_h),
+           (cx + half_h * 0.98, cy)]
+    rounded_polygon(d, tri, s * 0.035, (255, 255, 255))
+
+    disc.putalpha(mask)
+    return disc.resize((size, size), Image.Resampling.LANCZOS)
+
+
+def emblem_on(background, size, offset):
+    im = background.copy().convert("RGBA")
+    e = emblem(size)
+    im.alpha_composite(e, offset)
+    return im.convert("RGB")
+
+
+# --------------------------------------------------------------------------
+# Title bar, frame and caption buttons
+# --------------------------------------------------------------------------
+
+def caption_background(w, h, top):
+    return title_strip(w, top, h)
+
+
+def hover_plate(im, box, colour, radius=3):
+    paste_color(im, colour, rounded_mask(im.size, box, radius))
+
+
+def glyph_mask(size, draw_fn):
+    """Anti-aliased mask of a glyph drawn by draw_fn(draw, scale)."""
+    w, h = size
+    big = Image.new("L", (w * SS, h * SS), 0)
+    draw_fn(ImageDraw.Draw(big), SS)
+    return big.resize(size, Image.Resampling.BOX)
+
+
+def caption_button(kind, hover):
+    w, h = 26, 20
+    im = caption_background(w, h, 4)
+    if hover:
+        if kind == "close":
+            hover_plate(im, (0, 0, w, h), CLOSE_RED)
+        else:
+            hover_plate(im, (0, 0, w, h), HOVER_PLATE)
+    colour = GLYPH_HOVER if hover else GLYPH
+    d = ImageDraw.Draw(im)
+    if kind == "min":
+        d.rectangle([8, 13, 17, 13], fill=colour)
+    elif kind == "max":
+        d.rectangle([8, 5, 17, 14], outline=colour)
+        d.line([(9, 6), (16, 6)], fill=colour)  # heavier top like a title bar
+    elif kind == "close":
+        def x(dd, k):
+            lw = 1.5 * k
+            a0, a1 = 8.5 * k, 17.5 * k
+            b0, b1 = 5.5 * k, 14.5 * k
+            dd.line([(a0, b0), (a1, b1)], fill=255, width=int(lw))
+            dd.line([(a0, b1), (a1, b0)], fill=255, width=int(lw))
+        paste_color(im, colour, glyph_mask((w, h), x))
+    return im
+
+
+def options_button(hover):
+    w, h = 44, 26
+    im = caption_background(w, h, 4)
+    if hover:
+        hover_plate(im, (2, 0, w - 2, 20), HOVER_PLATE)
+    colour = GLYPH_HOVER if hover else GLYPH
+    d = ImageDraw.Draw(im)
+    # Three lines ...
+    for y in (6, 10, 14):
+        d.line([(13, y), (24, y)], fill=colour)
+
+    # ... and a small down-chevron beside them.
+    def chevron(dd, k):
+        dd.line([(27.5 * k, 8.5 * k), (31.0 * k, 12.0 * k), (34.5 * k, 8.5 * k)],
+                fill=255, width=int(1.5 * k), joint="curve")
+    paste_color(im, colour, glyph_mask((w, h), chevron))
+    return im
+
+
+def popup_close(fonts, hover):
+    w, h = 51, 21
+    face = CLOSE_RED if hover else POPUP_TAB
+    im = Image.new("RGB", (w, h), face)
+    # Only the bottom-left corner is rounded: the tab sits in the top-right
+    # corner of the pop-up.  Pixels outside the curve become transparent.
+    shape = rounded_mask((w, h), (0, -6, w + 6, h), 6)
+    if not hover:
+        inner = rounded_mask((w, h), (1, -6, w + 6, h - 1), 5)
+        edge = Image.new("L", (w, h))
+        edge.putdata([max(0, a - b) for a, b in zip(shape.getdata(), inner.getdata())])
+        paste_color(im, POPUP_TAB_BORDER, edge)
+    text_colour = (255, 255, 255) if hover else POPUP_TEXT
+    # "关闭" followed by a drawn cross (the font's own × is too small).
+    font = fonts.get(12)
+    tw = font.getlength("关闭")
+    cross, gap = 7, 4
+    left = round((w - (tw + gap + cross)) / 2) + 1
+    ImageDraw.Draw(im).text((left, h / 2), "关闭", font=font, fill=text_colour,
+                            anchor="lm")
+    cx0 = left + int(round(tw)) + gap
+
+    def x(dd, k):
+        a0, a1 = (cx0 + 0.5) * k, (cx0 + cross - 0.5) * k
+        b0, b1 = 7.5 * k, (7 + cross - 0.5) * k
+        dd.line([(a0, b0), (a1, b1)], fill=255, width=int(1.25 * k))
+        dd.line([(a0, b1), (a1, b0)], fill=255, width=int(1.25 * k))
+    paste_color(im, text_colour, glyph_mask((w, h), x))
+    transparent = shape.point(lambda v: 255 if v < 110 else 0)
+    # Edge pixels that stay opaque are blended toward a light page colour,
+    # which is what the tab normally sits on.
+    page = Image.new("RGB", (w, h), (236, 236, 236))
+    im = Image.composite(im, page, shape)
+    return im, transparent
+
+
+# --------------------------------------------------------------------------
+# Settings/About dialog
+# --------------------------------------------------------------------------
+
+def dialog_row(y):
+    """Colour of header row y of the dialog.  The header uses the title
+    bar ramp shifted by four rows, so the caption close button (drawn for
+    y=4 on the title bar) blends in at y=8 here."""
+    if y == 0:
+        return TITLE_HIGHLIGHT
+    if y == DLG_HEADER_H - 2:
+        return TITLE_SHADOW
+    if y == DLG_HEADER_H - 1:
+        return TITLE_BOTTOM_LINE
+    return ramp(y - 4)
+
+
+def dialog_background():
+    im = Image.new("RGB", (DLG_W, DLG_H), DLG_PANEL)
+    d = ImageDraw.Draw(im)
+    for y in range(DLG_HEADER_H):
+        d.line([(0, y), (DLG_W - 1, y)], fill=dialog_row(y))
+    # Tab column.
+    d.rectangle([0, DLG_HEADER_H, DLG_STRIP_RIGHT - 1, DLG_H - 1], fill=DLG_STRIP)
+    d.line([(DLG_STRIP_RIGHT - 1, DLG_HEADER_H), (DLG_STRIP_RIGHT - 1, DLG_H - 1)],
+           fill=DLG_STRIP_EDGE)
+    # Etched separator above the buttons.
+    x0, x1 = DLG_STRIP_RIGHT + 22, DLG_W - 22
+    d.line([(x0, DLG_SEPARATOR_Y), (x1, DLG_SEPARATOR_Y)], fill=DLG_SEP_DARK)
+    d.line([(x0, DLG_SEPARATOR_Y + 1), (x1, DLG_SEPARATOR_Y + 1)], fill=DLG_SEP_LIGHT)
+    # Frame: light outer line, dark inner line below the header.
+    d.rectangle([0, 0, DLG_W - 1, DLG_H - 1], outline=EDGE_OUTER)
+    d.line([(1, DLG_HEADER_H), (1, DLG_H - 2)], fill=EDGE_INNER)
+    d.line([(DLG_W - 2, DLG_HEADER_H), (DLG_W - 2, DLG_H - 2)], fill=EDGE_INNER)
+    d.line([(1, DLG_H - 2), (DLG_W - 2, DLG_H - 2)], fill=EDGE_INNER)
+    return im
+
+
+def tab(fonts, text, selected):
+    w, h = 102, 36
+    im = Image.new("RGB", (w, h), DLG_STRIP)
+    if selected:
+        # The selected tab runs into the page: panel colour up to its right
+        # edge, which covers the strip's dark edge column.
+        paste_color(im, DLG_PANEL,
+                    rounded_mask((w, h), (0, 0, w + 8, h), 5,
+                                 corners=(True, False, False, True)))
+        paste_color(im, ACCENT, rounded_mask((w, h), (0, 8, 3, h - 8), 1))
+        colour = DLG_TAB_TEXT
+    else:
+        ImageDraw.Draw(im).line([(w - 1, 0), (w - 1, h - 1)], fill=DLG_STRIP_EDGE)
+        colour = DLG_TAB_TEXT_DIM
+    draw_text(im, (w / 2 + 1, h / 2), text, fonts.get(14), colour)
+    return im
+
+
+def dialog_button(fonts, text, style, hover):
+    w, h = BTN_W, BTN_H
+    im = Image.new("RGB", (w, h), DLG_PANEL)
+    if style == "ok":
+        face = OK_FACE_HOVER if hover else OK_FACE
+        border = OK_BORDER_HOVER if hover else OK_BORDER
+        text_colour = OK_TEXT
+        shine = (255, 184, 112) if hover else (250, 160, 84)
+    else:
+        face = NEUTRAL_FACE_HOVER if hover else NEUTRAL_FACE
+        border = NEUTRAL_BORDER_HOVER if hover else NEUTRAL_BORDER
+        text_colour = NEUTRAL_TEXT_HOVER if hover else NEUTRAL_TEXT
+        shine = (96, 100, 112) if hover else (76, 80, 90)
+    outer = rounded_mask((w, h), (0, 0, w, h), BTN_RADIUS)
+    inner = rounded_mask((w, h), (1, 1, w - 1, h - 1), BTN_RADIUS - 1)
+    im.paste(Image.new("RGB", (w, h), border), (0, 0), outer)
+    im.paste(vgradient((w, h), face[0], face[1]), (0, 0), inner)
+    # One-pixel highlight just inside the top edge.
+    hl = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(hl).line([(BTN_RADIUS, 1), (w - 1 - BTN_RADIUS, 1)], fill=255)
+    paste_color(im, shine, hl)
+    draw_text(im, (w / 2, h / 2), text, fonts.get(13), text_colour)
+    return im
+
+
+# --------------------------------------------------------------------------
+# Language files
+# --------------------------------------------------------------------------
+
+LANGUAGES = {
+    "Chinese Simplified.db": [
+        ("Name", "Veloro网络影音"),
+        ("Column 1", "影视片库"),
+        ("Column 2", "电视直播"),
+        ("Column 3", "应用中心"),
+        ("Column 4", "玩玩游戏"),
+        ("Column 5", "官方推荐"),
+    ],
+    "Chinese Traditional.db": [
+        ("Name", "Veloro網絡影音"),
+        ("Column 1", "影視片庫"),
+        ("Column 2", "電視直播"),
+        ("Column 3", "應用中心"),
+        ("Column 4", "玩玩遊戲"),
+        ("Column 5", "官方推薦"),
+    ],
+    "English.db": [
+        ("Name", "Veloro Video"),
+        ("Column 1", "Films"),
+        ("Column 2", "Live TV"),
+        ("Column 3", "Apps"),
+        ("Column 4", "Games"),
+        ("Column 5", "Featured"),
+    ],
+}
+
+# (file letter for selected, unselected, text) per language.
+TABS = {
+    "Option": [("A", "B", "软件设置"), ("E", "F", "軟件設置"), ("G", "H", "Settings")],
+    "About": [("A", "B", "关于软件"), ("C", "D", "關於軟件"), ("E", "F", "About")],
+}
+
+# (normal letter, mouse-over letter, text) per language.
+BUTTONS = {
+    "Confirm": ("ok", [("A", "B", "确定"), ("C", "D", "確定"), ("E", "F", "OK")]),
+    "Cancel": ("neutral", [("A", "B", "取消"), ("C", "D", "取消"), ("E", "F", "Cancel")]),
+    "Apply": ("neutral", [("A", "B", "应用"), ("C", "D", "應用"), ("E", "F", "Apply")]),
+}
+
+
+# --------------------------------------------------------------------------
+
+def build(out_root, font_path):
+    fonts = Fonts(font_path)
+    w = Writer(out_root)
+    skin = "data/Skins/Default/"
+
+    # Title bar and frame.
+    w.gif(skin + "TopBackground.gif", title_strip(3840))
+    left = Image.new("RGB", (2, 2160), EDGE_INNER)
+    ImageDraw.Draw(left).line([(0, 0), (0, 2159)], fill=EDGE_OUTER)
+    w.gif(skin + "Left.gif", left)
+    right = Image.new("RGB", (2, 2160), EDGE_INNER)
+    ImageDraw.Draw(right).line([(1, 0), (1, 2159)], fill=EDGE_OUTER)
+    w.gif(skin + "Right.gif", right)
+    foot = Image.new("RGB", (3840, 2), EDGE_INNER)
+    ImageDraw.Draw(foot).line([(0, 1), (3839, 1)], fill=EDGE_OUTER)
+    w.gif(skin + "Foot.gif", foot)
+
+    # Logo in the title bar (placed at y=3, 22x26).
+    w.jpeg(skin + "Top.jpg", emblem_on(title_strip(22, 3, 26), 18, (2, 2)))
+
+    # Caption buttons.
+    w.gif(skin + "OptionC.gif", options_button(False))
+    w.gif(skin + "OptionD.gif", options_button(True))
+    for name, kind in (("Minimality", "min"), ("Maximization", "max"), ("Close", "close")):
+        w.gif(skin + name + "A.gif", caption_button(kind, False))
+        w.gif(skin + name + "B.gif", caption_button(kind, True))
+
+    # Pop-up close tab.
+    for letter, hover in (("C", False), ("D", True)):
+        im, transparent = popup_close(fonts, hover)
+        w.gif(skin + "Close%s.gif" % letter, im, transparent)
+
+    # Settings/About dialog.
+    w.gif(skin + "BackgroundA.gif", dialog_background())
+    for base, langs in TABS.items():
+        for sel, unsel, text in langs:
+            w.gif(skin + base + sel + ".gif", tab(fonts, text, True))
+            w.gif(skin + base + unsel + ".gif", tab(fonts, text, False))
+    for base, (style, langs) in BUTTONS.items():
+        for normal, hover, text in langs:
+            w.gif(skin + base + normal + ".gif", dialog_button(fonts, text, style, False))
+            w.gif(skin + base + hover + ".gif", dialog_button(fonts, text, style, True))
+    w.gif(skin + "AboutLOGO.gif",
+          emblem_on(Image.new("RGB", (80, 80), DLG_PANEL), 76, (2, 2)))
+
+    # Tray icon.
+    w.ico("data/Icon/TrayLOGO.ico", [emblem(s) for s in (64, 48, 32, 24, 16)])
+
+    # Language files: INI, GBK, CRLF.
+    for fname, entries in LANGUAGES.items():
+        body = "[Config]\n" + "".join("%s=%s\n" % kv for kv in entries)
+        w.text("data/Language/" + fname, body, "gbk")
+
+    return w.written
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT,
+                    help="tree to write into (default: the repository root)")
+    ap.add_argument("--font", help="font file to draw words with "
+                    "(default: WenQuanYi Micro Hei located with fc-match)")
+    args = ap.parse_args()
+    font = args.font or find_font()
+    for rel in build(args.out, font):
+        print(rel)
+
+
+if __name__ == "__main__":
+    main()
