@@ -1,1 +1,38 @@
-int main() { return 0; }
+// The process: opens the main window, runs the message loop until it has closed, ends with 0.
+// The command line is not read.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "app/appcontext.h"
+#include "platform/system/systemservices.h"
+#include "platform/ui/windowregistry.h"
+#include "windows/main/mainwindow.h"
+
+int main(int, char** argv) {
+    // Chromium's sandbox cannot run as root; only then is it turned off.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    int qtArgc = 1;  // Qt sees the program name alone, so no argument changes anything
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    app.setQuitOnLastWindowClosed(false);  // the main window may live on in the tray alone
+
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
+
+    veloro::ConfigStore config(folder);
+    veloro::ServerPages server(service.serverAddress, service.timeouts);
+    veloro::DesktopServices system;
+    veloro::RunState state;
+    veloro::WindowRegistry windows;
+    veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, state, windows};
+
+    // The main window may close inside its own creation (no network); then no loop waits.
+    if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();
+    windows.closeAll();
+    return 0;
+}

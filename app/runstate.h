@@ -1,0 +1,25 @@
+#pragma once
+// The values that live for one run and pass between the windows. Nothing here is saved:
+// what lasts lives in Config.ini. Every text starts empty and the one integer at 0.
+
+#include <array>
+#include <string>
+
+namespace veloro {
+
+struct RunState {
+    std::string StartupSwitch;        // body of the start-up switch page
+    std::string ProgramName;          // in the language chosen at start-up
+    std::array<std::string, 5> ColumnNames;
+    std::string BackdropSwitch;
+    std::string ExitPopupSwitch;
+    std::string LanguageForceSwitch;
+    std::string ForcedLanguage;
+    std::string LastStatusText;       // last status text of the main browser
+    std::string LastAppStatusText;    // last status text of the application browser
+    std::string SidePopupSwitch;
+    int SidePopupCountdown = 0;
+    std::string OpeningLanguage;      // Language when the Settings window last opened
+};
+
+}  // namespace veloro

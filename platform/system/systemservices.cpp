@@ -1,0 +1,114 @@
+#include "platform/system/systemservices.h"
+
+#include <ifaddrs.h>
+#include <malloc.h>
+#include <net/if.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/system/files.h"
+
+// Xlib defines macros that clash with Qt names, so it comes last.
+#include <X11/Xlib.h>
+
+namespace veloro {
+namespace {
+
+bool hasDefaultRoute() {
+    std::istringstream routes(readWholeFile("/proc/net/route"));
+    std::string line;
+    std::getline(routes, line);  // header
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination, gateway, flags;
+        fields >> iface >> destination >> gateway >> flags;
+        if (destination == "00000000" && iface != "lo") return true;
+    }
+    return false;
+}
+
+bool hasUpInterfaceWithAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool found = false;
+    for (ifaddrs* a = list; a && !found; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        int family = a->ifa_addr->sa_family;
+        found = family == AF_INET || family == AF_INET6;
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// A Desktop Entry "Exec" argument: quoted, with the characters the format reserves escaped.
+std::string quoteExecArgument(const std::string& arg) {
+    std::string out = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+Display* x11Display() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace
+
+bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
+
+void DesktopServices::openLink(const std::string& link) {
+    QProcess::startDetached("xdg-open", {QString::fromStdString(link)});
+}
+
+void DesktopServices::startProgram(const std::string& path) {
+    QProcess::startDetached(QString::fromStdString(path), {});
+}
+
+std::string DesktopServices::autostartEntryPath(const std::string& name) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && *config) {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home ? home : "") + "/.config";
+    }
+    return folder + "/autostart/" + name + ".desktop";
+}
+
+void DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
+    std::string path = autostartEntryPath(name);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + quoteExecArgument(command) +
+                        "\nX-GNOME-Autostart-enabled=true\n";
+    writeFileAtomically(path, entry);
+}
+
+void DesktopServices::removeAutostart(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::remove(autostartEntryPath(name), ec);
+}
+
+void DesktopServices::setScreenSaver(bool on) {
+    Display* display = x11Display();
+    if (!display) return;
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    XSetScreenSaver(display, on ? -1 : 0, interval, blanking, exposures);
+    XFlush(display);
+}
+
+void DesktopServices::trimWorkingSet() { malloc_trim(0); }
+
+void DesktopServices::endProcess() { std::_Exit(0); }
+
+}  // namespace veloro

@@ -1,0 +1,114 @@
+#include "platform/ui/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace veloro {
+
+QPixmap pictureFromBytes(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    QPixmap picture;
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+    return picture;
+}
+
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void PictureBox::setPicture(const std::string& bytes) {
+    QPixmap p = pictureFromBytes(bytes);
+    if (p.isNull())
+        clear();
+    else
+        setPixmap(p);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit leftPressed();
+        if (movesWindow_) {
+            dragging_ = true;
+            dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        }
+    } else if (event->button() == Qt::RightButton) {
+        emit rightPressed();
+    }
+    event->accept();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        window()->move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureButton::setPictures(const std::string& normal, const std::string& mouseOver, const std::string& pressed) {
+    normal_ = pictureFromBytes(normal);
+    mouseOver_ = pictureFromBytes(mouseOver);
+    pressed_ = pictureFromBytes(pressed);
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    const QPixmap* picture = &normal_;
+    if (isDown() && !pressed_.isNull())
+        picture = &pressed_;
+    else if (hovered_ && !mouseOver_.isNull())
+        picture = &mouseOver_;
+    if (picture->isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *picture);
+}
+
+void PictureButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TransparentLabel::setTextColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void TransparentLabel::mousePressEvent(QMouseEvent* event) {
+    if (!handlesPresses_) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) emit leftPressed();
+    event->accept();
+}
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void Timer::setIntervalMs(int ms) {
+    if (ms <= 0) {
+        stop();
+        return;
+    }
+    start(ms);
+}
+
+StatusBar::StatusBar(QWidget* parent) : QLabel(parent) { hide(); }
+
+}  // namespace veloro

@@ -1,0 +1,13 @@
+#include "platform/ui/messagebox.h"
+
+#include <QMessageBox>
+
+namespace veloro {
+
+void showMessageBox(const QString& text, MessageIcon icon, const QString& title) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace veloro

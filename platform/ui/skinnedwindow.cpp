@@ -1,0 +1,49 @@
+#include "platform/ui/skinnedwindow.h"
+
+#include "platform/system/files.h"
+
+namespace veloro {
+
+SkinnedWindow::SkinnedWindow(AppContext& context, const Design& design) : Window(design), ctx(context) {}
+
+void SkinnedWindow::buildTitleBar(int width) {
+    toppic = makeControl<PictureBox>(this, "toppic", {0, 0, width, 30});
+    toppic->setMovesWindow(true);
+    图片框2 = makeControl<PictureBox>(toppic, "图片框2", {6, 3, 22, 26});
+}
+
+void SkinnedWindow::buildEdges(const Edges& e) {
+    leftpic = makeControl<PictureBox>(this, "leftpic", {0, 2, 2, e.height});
+    rightpic = makeControl<PictureBox>(this, "rightpic", {e.rightLeft, 2, 2, e.height});
+    footpic = makeControl<PictureBox>(this, e.footName, {0, e.footTop, e.footWidth, 2});
+}
+
+PictureButton* SkinnedWindow::addCaptionButton(const char* name, const QRect& geometry) {
+    return makeControl<PictureButton>(toppic, name, geometry);
+}
+
+std::string SkinnedWindow::skinFile(const char* name) const {
+    return readWholeFile(ctx.file(std::string("Skins/Default/") + name));
+}
+
+void SkinnedWindow::applySkin() {
+    auto picture = [this](PictureBox* box, const char* file) {
+        if (box) box->setPicture(skinFile(file));
+    };
+    auto pictures = [this](PictureButton* button, const char* normal, const char* mouseOver) {
+        if (!button) return;
+        std::string normalPicture = skinFile(normal);  // the pressed picture is the normal one
+        button->setPictures(normalPicture, skinFile(mouseOver), normalPicture);
+    };
+    picture(图片框2, "Top.jpg");
+    picture(toppic, "TopBackground.gif");
+    picture(leftpic, "Left.gif");
+    picture(rightpic, "Right.gif");
+    picture(footpic, "Foot.gif");
+    pictures(选项按钮, "OptionC.gif", "OptionD.gif");
+    pictures(最小化按钮, "MinimalityA.gif", "MinimalityB.gif");
+    pictures(最大化按钮, "MaximizationA.gif", "MaximizationB.gif");
+    pictures(关闭按钮, "CloseA.gif", "CloseB.gif");
+}
+
+}  // namespace veloro

@@ -1,0 +1,60 @@
+#include "platform/ui/tray.h"
+
+#include <QPainter>
+
+#include "platform/system/files.h"
+#include "platform/ui/controls.h"
+
+namespace veloro {
+namespace {
+
+// Without its icon file the tray entry would be invisible, and it may be the only way back
+// to a hidden window: a plain painted emblem stands in.
+QIcon fallbackIcon() {
+    QPixmap p(32, 32);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(240, 132, 36));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 30, 30);
+    painter.setBrush(Qt::white);
+    const QPointF play[] = {{12, 8}, {25, 16}, {12, 24}};
+    painter.drawPolygon(play, 3);
+    return QIcon(p);
+}
+
+QIcon iconFromFile(const std::string& path) {
+    QPixmap p = pictureFromBytes(readWholeFile(path));
+    if (p.isNull()) return fallbackIcon();
+    QIcon icon(QString::fromStdString(path));
+    return icon.isNull() ? QIcon(p) : icon;
+}
+
+int kindOf(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger: return 1;
+        case QSystemTrayIcon::DoubleClick: return 2;
+        case QSystemTrayIcon::Context: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+
+void TrayIcon::set(const std::string& iconFile, const QString& tip) {
+    if (!icon_) {
+        icon_ = new QSystemTrayIcon(this);
+        connect(icon_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) { emit activated(kindOf(r)); });
+    }
+    icon_->setIcon(iconFromFile(iconFile));
+    icon_->setToolTip(tip);
+    icon_->show();
+}
+
+QString TrayIcon::tip() const { return icon_ ? icon_->toolTip() : QString(); }
+
+}  // namespace veloro

@@ -1,0 +1,41 @@
+#include "platform/ui/window.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/ui/controls.h"
+
+namespace veloro {
+
+Window::Window(const Design& design) : QWidget(nullptr), hiddenByDesign_(design.hidden) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(design.title);
+    setGeometry(50, 50, design.size.width(), design.size.height());
+}
+
+void Window::setBackgroundPicture(const std::string& bytes) {
+    background_ = pictureFromBytes(bytes);
+    update();
+}
+
+QSize Window::screenSize() const {
+    QScreen* s = screen();
+    return s ? s->geometry().size() : QSize();
+}
+
+void Window::paintEvent(QPaintEvent*) {
+    if (background_.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, background_);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || closed_) return;
+    closed_ = true;
+    emit closed();
+}
+
+}  // namespace veloro

@@ -1,0 +1,28 @@
+#include "platform/ui/windowregistry.h"
+
+#include <QEventLoop>
+
+namespace veloro {
+
+void WindowRegistry::runCreated(Window* w, Mode mode) {
+    QPointer<Window> guard(w);
+    w->created();
+    if (!guard || w->isClosed()) return;
+    if (mode == Mode::Modal) w->setWindowModality(Qt::ApplicationModal);
+    if (!w->hiddenByDesign()) w->show();
+    if (mode == Mode::Modal && !w->isClosed()) {
+        // Other windows' events, timers among them, go on in this loop.
+        QEventLoop loop;
+        QObject::connect(w, &Window::closed, &loop, &QEventLoop::quit);
+        QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void WindowRegistry::closeAll() {
+    auto windows = windows_;  // closing may open or close others
+    for (auto& [type, w] : windows)
+        if (w && !w->isClosed()) w->close();
+}
+
+}  // namespace veloro

@@ -1,0 +1,46 @@
+#pragma once
+// The services of the desktop that the windows call. Results are not reported: each call
+// does its best and returns.
+
+#include <string>
+
+namespace veloro {
+
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    // True when a network interface other than loopback is up with an address, or a
+    // default route exists.
+    virtual bool networkAvailable() = 0;
+    // Hands the link, unchanged, to the desktop's opener for its scheme.
+    virtual void openLink(const std::string& link) = 0;
+    // Starts a program file with no arguments, without waiting for it.
+    virtual void startProgram(const std::string& path) = 0;
+    // Automatic start at logon; registering a name again leaves one entry.
+    virtual void registerAutostart(const std::string& name, const std::string& command) = 0;
+    virtual void removeAutostart(const std::string& name) = 0;
+    // System-wide, not saved: off for playback, on restores the default time-out.
+    virtual void setScreenSaver(bool on) = 0;
+    virtual void trimWorkingSet() = 0;
+    // Ends the process at once with exit code 0. A stand-in in tests may return.
+    virtual void endProcess() = 0;
+};
+
+// The services of a Linux desktop.
+class DesktopServices : public SystemServices {
+public:
+    bool networkAvailable() override;
+    void openLink(const std::string& link) override;
+    void startProgram(const std::string& path) override;
+    void registerAutostart(const std::string& name, const std::string& command) override;
+    void removeAutostart(const std::string& name) override;
+    void setScreenSaver(bool on) override;
+    void trimWorkingSet() override;
+    void endProcess() override;
+
+    // $XDG_CONFIG_HOME/autostart/NAME.desktop, with ~/.config when it is unset.
+    static std::string autostartEntryPath(const std::string& name);
+};
+
+}  // namespace veloro

@@ -1,0 +1,46 @@
+#pragma once
+// A designed window: frameless, at its design position and size, with an optional
+// background picture. Its created event runs inside the registry's open call.
+
+#include <QPixmap>
+#include <QWidget>
+#include <string>
+
+namespace veloro {
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    struct Design {
+        QSize size;
+        QString title;
+        bool hidden = false;  // the design keeps the window hidden after creation
+    };
+
+    explicit Window(const Design& design);
+
+    // Runs once, inside the open call, before the window is shown.
+    virtual void created() {}
+
+    bool hiddenByDesign() const { return hiddenByDesign_; }
+    bool isClosed() const { return closed_; }
+    void setBackgroundPicture(const std::string& bytes);
+
+    // The window's screen (the whole screen) and the client area, here the window itself.
+    QSize screenSize() const;
+    QSize clientSize() const { return size(); }
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool hiddenByDesign_;
+    bool closed_ = false;
+    QPixmap background_;
+};
+
+}  // namespace veloro

@@ -1,0 +1,57 @@
+#pragma once
+// The embedded browser over Qt WebEngine. It reports the hovered link as its status text,
+// a page's request for a new window (which a handler may cancel), every completed document,
+// and a right button press, which reaches the window instead of the engine's own menu.
+
+#include <QUrl>
+#include <QWebEngineView>
+
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+
+namespace veloro {
+
+struct NewWindowRequest {
+    QUrl address;
+    bool cancel = false;
+};
+
+class Browser : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit Browser(QWidget* parent = nullptr);
+
+    // An address, or the path of a local file.
+    void navigate(const QString& addressOrPath);
+    void navigate(const std::string& addressOrPath) { navigate(QString::fromStdString(addressOrPath)); }
+    void goBack() { back(); }
+    void goForward() { forward(); }
+    void reloadPage() { reload(); }
+    void stopLoading() { stop(); }
+
+    // The profile every browser of the program shares: cookies and cache last between runs.
+    static QWebEngineProfile* sharedProfile();
+
+signals:
+    void statusTextChanged(const QString& text);
+    // Connected handlers run in turn and may set request.cancel; a request that no handler
+    // cancels opens in a plain browser window.
+    void newWindowRequested(veloro::NewWindowRequest& request);
+    void documentCompleted();
+    void rightButtonPressed();
+
+private:
+    void handleNewWindow(QWebEngineNewWindowRequest& request);
+};
+
+// An HTML view: a browser that shows one page and offers no menu of its own.
+class HtmlView : public Browser {
+    Q_OBJECT
+public:
+    explicit HtmlView(QWidget* parent = nullptr);
+    void setAddress(const std::string& addressOrPath) { navigate(addressOrPath); }
+};
+
+QUrl addressToUrl(const QString& addressOrPath);
+
+}  // namespace veloro

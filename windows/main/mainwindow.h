@@ -1,0 +1,34 @@
+#pragma once
+// The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
+// its title bar. Closing it ends the run.
+
+#include "platform/ui/skinnedwindow.h"
+#include "platform/web/browser.h"
+
+namespace veloro {
+
+class MainWindow : public SkinnedWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& ctx);
+    void created() override;
+
+    TransparentLabel* 软件名称标签;
+    TransparentLabel* 栏目1标签;
+    TransparentLabel* 栏目2标签;
+    TransparentLabel* 栏目3标签;
+    TransparentLabel* 栏目4标签;
+    TransparentLabel* 栏目5标签;
+    TransparentLabel* 文字广告1;
+    PictureBox*& 图片框1 = footpic;  // the bottom edge
+    Browser* WebBrowser1;
+    Browser* WebBrowser2;            // the local loading page
+    StatusBar* 状态条1;
+    Timer* 内存时钟;
+    Timer* 背投时钟;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace veloro
