@@ -34,5 +34,6 @@ int main(int, char** argv) {
     // The main window may close inside its own creation (no network); then no loop waits.
     if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();
     windows.closeAll();
+    veloro::WindowRegistry::deleteAllWindows();
     return 0;
 }

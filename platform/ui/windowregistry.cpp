@@ -1,6 +1,8 @@
 #include "platform/ui/windowregistry.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QWidget>
 
 namespace veloro {
 
@@ -23,6 +25,12 @@ void WindowRegistry::closeAll() {
     auto windows = windows_;  // closing may open or close others
     for (auto& [type, w] : windows)
         if (w && !w->isClosed()) w->close();
+}
+
+void WindowRegistry::deleteAllWindows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parent()) delete w;
 }
 
 }  // namespace veloro

@@ -39,6 +39,9 @@ public:
 
     // Closes every open window, for the end of the run.
     void closeAll();
+    // At the end of the run: deletes every top-level window, closed or not, so that no page
+    // outlives the browser profile.
+    static void deleteAllWindows();
 
 private:
     void runCreated(Window* w, Mode mode);

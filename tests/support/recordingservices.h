@@ -1,0 +1,33 @@
+#pragma once
+// A stand-in for the desktop's services that records what the windows asked for.
+
+#include <string>
+#include <vector>
+
+#include "platform/system/systemservices.h"
+
+namespace veloro::test {
+
+class RecordingServices : public SystemServices {
+public:
+    bool network = true;
+    std::vector<std::string> linksOpened;
+    std::vector<std::string> programsStarted;
+    std::vector<std::string> autostartCalls;  // "register NAME COMMAND" or "remove NAME"
+    std::vector<bool> screenSaver;
+    int trims = 0;
+    int endProcessCalls = 0;
+
+    bool networkAvailable() override { return network; }
+    void openLink(const std::string& link) override { linksOpened.push_back(link); }
+    void startProgram(const std::string& path) override { programsStarted.push_back(path); }
+    void registerAutostart(const std::string& name, const std::string& command) override {
+        autostartCalls.push_back("register " + name + " " + command);
+    }
+    void removeAutostart(const std::string& name) override { autostartCalls.push_back("remove " + name); }
+    void setScreenSaver(bool on) override { screenSaver.push_back(on); }
+    void trimWorkingSet() override { ++trims; }
+    void endProcess() override { ++endProcessCalls; }
+};
+
+}  // namespace veloro::test

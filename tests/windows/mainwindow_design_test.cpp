@@ -1,0 +1,111 @@
+#include "windows/main/mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/testapp.h"
+
+namespace veloro {
+namespace {
+
+struct ControlCase {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    bool visible;
+};
+
+const ControlCase kControls[] = {
+    {"toppic", "", {0, 0, 984, 30}, true},
+    {"图片框2", "toppic", {6, 3, 22, 26}, true},
+    {"软件名称标签", "toppic", {33, 4, 60, 24}, true},
+    {"栏目1标签", "toppic", {103, 8, 60, 16}, true},
+    {"栏目2标签", "toppic", {173, 8, 60, 16}, true},
+    {"栏目3标签", "toppic", {243, 8, 60, 16}, true},
+    {"栏目4标签", "toppic", {313, 8, 60, 16}, true},
+    {"栏目5标签", "toppic", {383, 4, 60, 24}, true},
+    {"文字广告1", "toppic", {464, 4, 360, 24}, false},
+    {"选项按钮", "toppic", {847, 4, 44, 26}, true},
+    {"最小化按钮", "toppic", {892, 4, 26, 20}, true},
+    {"最大化按钮", "toppic", {922, 4, 26, 20}, true},
+    {"关闭按钮", "toppic", {950, 4, 26, 20}, true},
+    {"leftpic", "", {0, 2, 2, 620}, true},
+    {"rightpic", "", {982, 2, 2, 620}, true},
+    {"图片框1", "", {0, 622, 984, 2}, true},
+    {"WebBrowser1", "", {0, 28, 984, 596}, true},
+    {"WebBrowser2", "", {296, 8, 100, 100}, true},
+    {"状态条1", "", {0, 574, 405, 20}, false},
+};
+
+class MainWindowDesign : public ::testing::Test {
+protected:
+    test::TestApp app;
+};
+
+TEST_F(MainWindowDesign, ControlsHaveTheirNamesPlacesAndVisibility) {
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), QRect(50, 50, 984, 624));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->windowTitle(), "");
+    for (const auto& c : kControls) {
+        auto* control = w->findChild<QWidget*>(QString::fromUtf8(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        QString parent = control->parentWidget() == w ? "" : control->parentWidget()->objectName();
+        EXPECT_EQ(parent, QString::fromUtf8(c.parent)) << c.name;
+        EXPECT_EQ(control->geometry(), c.geometry) << c.name;
+        EXPECT_EQ(control->isVisible(), c.visible) << c.name;
+    }
+}
+
+TEST_F(MainWindowDesign, ColumnsCarryTheirDesignCaptionsAndColours) {
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    struct Column {
+        TransparentLabel* label;
+        const char* caption;
+        QColor colour;
+    };
+    for (const auto& c : {Column{w->栏目1标签, "影视片库", {145, 187, 0}}, Column{w->栏目2标签, "电视直播", {255, 255, 255}},
+                          Column{w->栏目3标签, "应用中心", {255, 255, 255}}, Column{w->栏目4标签, "玩玩游戏", {255, 255, 255}},
+                          Column{w->栏目5标签, "官方推荐", {236, 236, 236}}}) {
+        EXPECT_EQ(c.label->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.label->palette().color(QPalette::WindowText), c.colour) << c.caption;
+    }
+    EXPECT_EQ(w->文字广告1->palette().color(QPalette::WindowText), QColor(192, 96, 0));
+}
+
+TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    EXPECT_FALSE(w->toppic->pixmap().isNull());
+    EXPECT_FALSE(w->图片框2->pixmap().isNull());
+    EXPECT_FALSE(w->图片框1->pixmap().isNull());
+    EXPECT_TRUE(w->关闭按钮->hasPicture());
+    EXPECT_TRUE(w->内存时钟->isActive());
+    EXPECT_EQ(w->内存时钟->interval(), 200);
+    EXPECT_EQ(w->背投时钟->interval(), 60000);
+}
+
+TEST_F(MainWindowDesign, MissingSkinFilesGiveEmptyPicturesAndTheWindowStillOpens) {
+    std::filesystem::remove_all(app.dir.file("Skins"));
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->toppic->pixmap().isNull());
+    EXPECT_FALSE(w->关闭按钮->hasPicture());
+    EXPECT_TRUE(w->关闭按钮->isVisible());
+}
+
+TEST_F(MainWindowDesign, ClosingItClosesEveryOtherWindow) {
+    class Other : public Window {
+    public:
+        Other() : Window({{100, 100}, "other", false}) {}
+    };
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(app.windows.open<Other>(WindowRegistry::Mode::Modeless), nullptr);
+    w->close();
+    EXPECT_EQ(app.windows.find<Other>(), nullptr);
+    EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
+}
+
+}  // namespace
+}  // namespace veloro
