@@ -528,7 +528,7 @@ def dialog_button(fonts, text, style, hover):
 
 LANGUAGES = {
     "Chinese Simplified.db": [
-        ("Name", "Veloro网络影音"),
+        ("Name", "维洛影音"),
         ("Column 1", "影视片库"),
         ("Column 2", "电视直播"),
         ("Column 3", "应用中心"),
@@ -536,7 +536,7 @@ LANGUAGES = {
         ("Column 5", "官方推荐"),
     ],
     "Chinese Traditional.db": [
-        ("Name", "Veloro網絡影音"),
+        ("Name", "維洛影音"),
         ("Column 1", "影視片庫"),
         ("Column 2", "電視直播"),
         ("Column 3", "應用中心"),
@@ -544,7 +544,7 @@ LANGUAGES = {
         ("Column 5", "官方推薦"),
     ],
     "English.db": [
-        ("Name", "Veloro Video"),
+        ("Name", "Veloro"),
         ("Column 1", "Films"),
         ("Column 2", "Live TV"),
         ("Column 3", "Apps"),

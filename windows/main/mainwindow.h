@@ -3,6 +3,7 @@
 // its title bar. Closing it ends the run.
 
 #include "platform/ui/skinnedwindow.h"
+#include "core/language.h"
 #include "platform/web/browser.h"
 
 namespace veloro {
@@ -29,6 +30,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // False when the process was ended (a forced upgrade).
+    bool setUp();
+    bool checkForcedUpgrade();
+    void handleDocumentCompleted();
 };
 
 }  // namespace veloro
