@@ -1,0 +1,33 @@
+#pragma once
+// Answers the message boxes that pop up while a test runs, and records what they said.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <vector>
+
+namespace veloro::test {
+
+struct SeenMessageBox {
+    QString text, title;
+    QMessageBox::Icon icon;
+};
+
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen.push_back({box->text(), box->windowTitle(), box->icon()});
+                box->accept();
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<SeenMessageBox> seen;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace veloro::test

@@ -1,0 +1,177 @@
+// Text advertisements and the two pop-ups against a loopback server.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "tests/support/testapp.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/ads/textadvertisement.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using Paths = std::vector<std::string>;
+
+class TextAdvertisement : public ::testing::Test {
+protected:
+    TransparentLabel* label() {
+        bar = std::make_unique<QWidget>();
+        return makeTextAdvertisement(app.ctx, bar.get(), 2);
+    }
+    bool shown(TransparentLabel* l) { return !l->isHidden(); }
+    test::TestApp app;
+    std::unique_ptr<QWidget> bar;
+};
+
+TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColour) {
+    app.server.set("/ads/wz2kg.html", kOn);
+    app.server.set("/ads/ads2rn.html", "\xD0\xC2\xC6\xAC");  // 新片
+    TransparentLabel* l = label();
+    EXPECT_EQ(l->objectName(), "文字广告2");
+    EXPECT_EQ(l->geometry(), QRect(464, 4, 360, 24));
+    EXPECT_FALSE(shown(l));
+    runTextAdvertisement(app.ctx, 2, l);
+    EXPECT_TRUE(shown(l));
+    EXPECT_EQ(l->text(), "新片");
+    EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(192, 96, 0));
+    EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/ads2rn.html", "/ads/wz2kg.html"}));
+}
+
+TEST_F(TextAdvertisement, SwitchOffOrNeitherKeepsItHiddenWithoutAskingForTheCaption) {
+    for (const std::string& body : {kOff, kOn + "\n", std::string("")}) {
+        app.server.clearRequests();
+        app.server.set("/ads/wz2kg.html", body);
+        TransparentLabel* l = label();
+        runTextAdvertisement(app.ctx, 2, l);
+        EXPECT_FALSE(shown(l));
+        EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html"}));
+    }
+}
+
+TEST_F(TextAdvertisement, TheSecondAnswerDecides) {
+    // The server turns the advertisement off between the two questions.
+    httplib::Server flip;
+    int asked = 0;
+    flip.Get("/ads/wz3kg.html", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(++asked == 1 ? kOn : kOff, "text/html");
+    });
+    flip.Get("/ads/ads3rn.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/html"); });
+    int port = flip.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { flip.listen_after_bind(); });
+    test::waitUntilRunning(flip);
+    ServerPages pages("http://127.0.0.1:" + std::to_string(port) + "/", {2000, 2000});
+    AppContext ctx{app.ctx.programFolder, "veloro", "", app.config, pages, app.system, app.state, app.windows};
+    QWidget parent;
+    TransparentLabel* l = makeTextAdvertisement(ctx, &parent, 3);
+    runTextAdvertisement(ctx, 3, l);
+    EXPECT_FALSE(shown(l));
+    EXPECT_EQ(l->text(), "x");
+    flip.stop();
+    t.join();
+}
+
+TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
+    app.server.set("/ads/ads2dz.html", "http://example.test/promo?a=1&b=\xB6\xFE");  // GBK
+    TransparentLabel* l = label();
+    l->show();
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(app.system.linksOpened, Paths{"http://example.test/promo?a=1&b=二"});
+    EXPECT_EQ(app.server.paths(), Paths{"/ads/ads2dz.html"});
+    app.server.set("/ads/ads2dz.html", "", 500);
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(app.system.linksOpened.back(), "");  // a failed fetch still opens the empty text
+}
+
+class Popups : public ::testing::Test {
+protected:
+    test::TestApp app;
+};
+
+TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCountdownEnds) {
+    app.server.set("/ads/ytkg.html", kOn);
+    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->size(), QSize(296, 246));
+    EXPECT_EQ(p->超文本浏览框1->geometry(), QRect(-2, -2, 300, 250));
+    EXPECT_EQ(p->超文本浏览框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/youtan.html");
+    EXPECT_EQ(app.state.SidePopupCountdown, 5);
+    EXPECT_EQ(p->时钟1->interval(), 1000);
+    EXPECT_EQ(p->时钟2->interval(), 20000);
+    EXPECT_TRUE(p->图形按钮1->hasPicture());
+
+    app.state.SidePopupCountdown = 1;  // the last second of the countdown
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->isVisible(); }, 3000));
+    QSize screen = p->screenSize();
+    EXPECT_EQ(p->pos(), QPoint(screen.width() - 300, screen.height() - 250));
+    EXPECT_FALSE(p->时钟1->isActive());
+}
+
+TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
+    app.server.set("/ads/ytkg.html", kOff);
+    EXPECT_EQ(app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
+    EXPECT_EQ(app.state.SidePopupSwitch, "关");
+}
+
+TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
+    app.server.set("/ads/ytkg.html", "?");
+    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->超文本浏览框1->page()->requestedUrl().isEmpty());
+    EXPECT_EQ(app.state.SidePopupCountdown, 0);
+    p->时钟2->setIntervalMs(20);  // its 20 seconds, shortened
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<SidePopupWindow>() == nullptr; }, 3000));
+}
+
+TEST_F(Popups, SideCloseButtonClosesIt) {
+    app.server.set("/ads/ytkg.html", kOn);
+    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    p->show();
+    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
+}
+
+TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
+    app.server.set("/ads/ttkg.html", kOn);
+    app.server.set("/ads/ksqd.html", "");
+    auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    main->hide();
+    auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->windowTitle(), "Veloro网络影音系列退弹广告");
+    EXPECT_EQ(p->超文本浏览框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/tuitan.html");
+    EXPECT_EQ(p->时钟1->interval(), 15000);
+    EXPECT_EQ(p->图形按钮1->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
+    EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
+}
+
+TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
+    app.server.set("/ads/ttkg.html", "");
+    app.server.set("/ads/ksqd.html", "");
+    app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->超文本浏览框1->page()->requestedUrl().isEmpty());
+    p->时钟1->setIntervalMs(20);  // its 15 seconds, shortened
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<MainWindow>() == nullptr; }, 3000));
+    EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
+}
+
+TEST_F(Popups, ExitSwitchOffAtItsOwnFetchEndsTheProgramAtOnce) {
+    app.server.set("/ads/ttkg.html", kOff);
+    app.server.set("/ads/ksqd.html", "");
+    app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    EXPECT_EQ(app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
+    EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
+    EXPECT_EQ(app.state.ExitPopupSwitch, "关");
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,179 @@
+// The main window's start-up against a loopback server: what it fetches, in which order,
+// and what the user then has in front of them.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "platform/system/files.h"
+#include "tests/support/messageboxes.h"
+#include "tests/support/testapp.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using Paths = std::vector<std::string>;
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.config.write("Language", "1");
+        app.server.set("/", "<html><body>start page</body></html>");
+        app.server.set("/ads/namejt.html", "\xCD\xF8\xC2\xE7\xCA\xD3\xC6\xB5");  // 网络视频
+        app.server.set("/ads/nameyy.html", "Server Video");
+        app.server.set("/ads/zdylm1.html", kOn);
+        app.server.set("/ads/zdylm2.html", kOn);
+        app.server.set("/ads/wz1kg.html", kOff);
+        app.server.set("/ads/qzsj.html", kOff);
+        app.server.set("/ads/btkg.html", kOn);
+        app.server.set("/ads/ytkg.html", kOff);
+    }
+    MainWindow* open() { return app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
+    // The pages fetched by the shell itself, not those the browsers load.
+    Paths fetched() {
+        Paths out;
+        for (auto& p : app.server.paths())
+            if (p.rfind("/ads/", 0) == 0) out.push_back(p);
+        return out;
+    }
+    test::TestApp app;
+};
+
+TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
+    app.server.set("/ads/ksqd.html", kOn);
+    MainWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
+                                "/ads/wz1kg.html", "/ads/qzsj.html"}));
+    EXPECT_EQ(w->windowTitle(), "维洛影音");
+    EXPECT_EQ(w->软件名称标签->text(), "维洛影音");
+    EXPECT_EQ(w->栏目1标签->text(), "影视片库");
+    EXPECT_EQ(app.state.StartupSwitch, "开");
+    EXPECT_EQ(app.state.BackdropSwitch, "");
+    EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
+}
+
+TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
+    app.config.write("Language", "3");
+    app.server.set("/ads/ksqd.html", kOff);
+    app.server.set("/ads/wz1kg.html", kOn);
+    app.server.set("/ads/ads1rn.html", "Big sale");
+    app.server.set("/ads/qzsj.html", kOn);
+    app.server.set("/ads/1.0.1303.21.html", kOff);
+    app.server.set("/ads/ytkg.html", kOn);
+    MainWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
+                                "/ads/wz1kg.html", "/ads/ads1rn.html", "/ads/wz1kg.html", "/ads/qzsj.html",
+                                "/ads/1.0.1303.21.html", "/ads/btkg.html", "/ads/ytkg.html"}));
+    EXPECT_EQ(w->windowTitle(), "Server Video");
+    EXPECT_EQ(w->栏目2标签->text(), "Live TV");  // columns still from English.db
+    EXPECT_EQ(app.state.BackdropSwitch, "开");
+    SidePopupWindow* popup = app.windows.find<SidePopupWindow>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(w->文字广告1->isVisible());
+    EXPECT_EQ(w->文字广告1->text(), "Big sale");
+}
+
+TEST_F(StartUp, EveryStartResetsTheSevenMarkers) {
+    for (const char* key : {"APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize",
+                            "APPCenterMaximize"})
+        app.config.write(key, "2");
+    app.config.write("Display advertising", "2");
+    app.server.set("/ads/ksqd.html", kOn);
+    open();
+    for (const char* key : {"APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize",
+                            "APPCenterMaximize"})
+        EXPECT_EQ(app.config.read(key), "1") << key;
+    EXPECT_EQ(app.config.read("Display advertising"), "2");
+}
+
+TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
+    struct Case {
+        const char* language;  // nullptr: the key is missing
+        std::string startupBody;
+    };
+    for (const Case& c : {Case{"1.0", kOn}, Case{nullptr, kOff}, Case{"1", ""}, Case{"1", kOn + "\n"},
+                          Case{"1", "\xE5\xBC\x80"}}) {
+        test::TestApp fresh;
+        if (c.language) fresh.config.write("Language", c.language);
+        fresh.server.set("/ads/ksqd.html", c.startupBody);
+        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(fresh.server.paths(), Paths{"/ads/ksqd.html"}) << (c.language ? c.language : "missing");
+        EXPECT_EQ(w->windowTitle(), "");
+        EXPECT_EQ(w->栏目1标签->text(), "影视片库");
+        EXPECT_EQ(w->WebBrowser2->geometry(), QRect(296, 8, 100, 100));
+        EXPECT_TRUE(w->WebBrowser1->page()->requestedUrl().isEmpty());
+        EXPECT_TRUE(w->内存时钟->isActive());
+        EXPECT_EQ(fresh.windows.find<SidePopupWindow>(), nullptr);
+    }
+}
+
+TEST_F(StartUp, ColumnSwitchesShowOrHideColumnsFourAndFive) {
+    app.server.set("/ads/ksqd.html", kOn);
+    app.server.set("/ads/zdylm1.html", kOff);
+    app.server.set("/ads/zdylm2.html", "");
+    MainWindow* w = open();
+    EXPECT_FALSE(w->栏目4标签->isVisible());
+    EXPECT_TRUE(w->栏目5标签->isVisible());
+}
+
+TEST_F(StartUp, TheLoadingPageCoversTheBrowserUntilTheStartPageHasCompleted) {
+    app.server.set("/ads/ksqd.html", kOn);
+    MainWindow* w = open();
+    EXPECT_FALSE(w->WebBrowser1->isVisible());
+    EXPECT_TRUE(w->WebBrowser2->isVisible());
+    EXPECT_EQ(w->WebBrowser2->geometry(), QRect(0, 28, 984, 596));
+    EXPECT_EQ(w->WebBrowser2->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))));
+    EXPECT_EQ(w->WebBrowser1->page()->requestedUrl().toString().toStdString(), app.server.base());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser1->isVisible(); }, 30000));
+    EXPECT_FALSE(w->WebBrowser2->isVisible());
+}
+
+TEST_F(StartUp, WithoutANetworkOnlyTheMessageBoxIsSeenAndNothingIsFetched) {
+    app.system.network = false;
+    app.config.write("Maximize", "2");
+    test::MessageBoxAnswerer boxes;
+    EXPECT_EQ(open(), nullptr);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "请链接网络后，重新运行本程序！");
+    EXPECT_EQ(boxes.seen[0].title, "提示");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(app.server.paths().empty());
+    EXPECT_EQ(app.config.read("Maximize"), "1");
+}
+
+TEST_F(StartUp, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
+    app.server.set("/ads/ksqd.html", kOff);
+    app.server.set("/ads/qzsj.html", kOn);
+    app.server.set("/ads/1.0.1303.21.html", kOn);
+    app.server.set("/ads/ytkg.html", kOn);
+    test::MessageBoxAnswerer boxes;
+    open();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "程序已经有新版本，请升级！");
+    EXPECT_EQ(boxes.seen[0].title, "警告");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(app.system.programsStarted, Paths{app.ctx.file("Update")});
+    EXPECT_EQ(app.system.endProcessCalls, 1);
+    Paths pages = fetched();
+    EXPECT_EQ(pages.back(), "/ads/1.0.1303.21.html");  // no backdrop switch, no side pop-up
+    EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
+}
+
+TEST_F(StartUp, TheVersionPageIsAskedOnlyWhenTheUpgradeCheckIsOn) {
+    app.server.set("/ads/ksqd.html", kOn);
+    app.server.set("/ads/1.0.1303.21.html", kOn);
+    open();
+    for (auto& p : fetched()) EXPECT_NE(p, "/ads/1.0.1303.21.html");
+    EXPECT_TRUE(app.system.programsStarted.empty());
+}
+
+}  // namespace
+}  // namespace veloro
