@@ -276,6 +276,9 @@ int main(int argc, char **argv)
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(5);
     server.set_payload_max_length(64 * 1024);
+    // Headers and body go out in separate writes; without this each small page waits for
+    // the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, which would let a second
     // demo server quietly share the port with a running one; allow only a
     // quick restart on the same port.

@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
+
+// Off unless QT_LOGGING_RULES="veloro.startup.info=true": the start-up benchmark reads it.
+Q_LOGGING_CATEGORY(startupLog, "veloro.startup", QtWarningMsg)
 
 namespace veloro {
 namespace {
@@ -115,6 +119,7 @@ bool MainWindow::checkForcedUpgrade() {
 }
 
 void MainWindow::handleDocumentCompleted() {
+    if (!WebBrowser2->isHidden()) qCInfo(startupLog, "start page completed");
     WebBrowser2->hide();
     WebBrowser1->show();
 }
