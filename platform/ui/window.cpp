@@ -25,6 +25,13 @@ QSize Window::screenSize() const {
     return s ? s->geometry().size() : QSize();
 }
 
+void Window::clearAlwaysOnTop() {
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);  // a change of flags hides the window
+    if (visible) show();
+}
+
 void Window::paintEvent(QPaintEvent*) {
     if (background_.isNull()) return;
     QPainter painter(this);

@@ -30,6 +30,11 @@ public:
     QSize screenSize() const;
     QSize clientSize() const { return size(); }
 
+    void minimize() { setWindowState(windowState() | Qt::WindowMinimized); }
+    void clearAlwaysOnTop();
+    // Puts a control below its siblings.
+    static void sendToBottom(QWidget* control) { control->lower(); }
+
 signals:
     void closed();
 
