@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include "app/appcontext.h"
 #include "platform/system/systemservices.h"
@@ -14,6 +15,9 @@
 int main(int, char** argv) {
     // Chromium's sandbox cannot run as root; only then is it turned off.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The shell logs nothing: the engine's own reports stay quiet unless asked for.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     int qtArgc = 1;  // Qt sees the program name alone, so no argument changes anything
     char* qtArgv[] = {argv[0], nullptr};

@@ -1,0 +1,204 @@
+"""The harness itself: what the e2e tests rely on must hold, or their verdicts mean nothing."""
+
+import http.client
+import os
+import socket
+import subprocess
+import sys
+import unittest
+
+from harness import (Display, NetworkNamespace, ProgramFolder, ScenarioServer, Shell, WaitTimeout, read_ini,
+                     wait_until)
+
+ON, OFF = b"\xbf\xaa", b"\xb9\xd8"  # "开" and "关" in GBK
+
+
+def fetch(connection, target, method="GET", body=None):
+    connection.request(method, target, body=body)
+    response = connection.getresponse()
+    return response.status, response.read()
+
+
+class WaitUntilTest(unittest.TestCase):
+
+    def test_returns_the_condition_value(self):
+        values = iter([None, 0, "ready"])
+        self.assertEqual(wait_until(lambda: next(values), 5, "the third value", interval=0.001), "ready")
+
+    def test_names_what_was_awaited(self):
+        with self.assertRaises(WaitTimeout) as caught:
+            wait_until(lambda: False, 0.05, "the impossible", detail=lambda: "state: none")
+        self.assertIn("the impossible", str(caught.exception))
+        self.assertIn("state: none", str(caught.exception))
+
+
+class ScenarioServerTest(unittest.TestCase):
+
+    def setUp(self):
+        self.server = self.enterContext(ScenarioServer({
+            "/ads/switch.asp": "开",
+            "/ads/raw.asp": b"\x00\xff",
+            "/ads/gone.asp": (500, "关"),
+            "/ads/q.asp?id=2": "two",
+            "/ads/q.asp": "any",
+            "/ads/echo.asp": lambda request: (201, request.body, {"X-Echo": request.method}),
+        }))
+        self.connection = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=10)
+        self.addCleanup(self.connection.close)
+
+    def test_bodies_statuses_and_not_found(self):
+        self.assertEqual(fetch(self.connection, "/ads/switch.asp"), (200, ON))
+        self.assertEqual(fetch(self.connection, "/ads/raw.asp"), (200, b"\x00\xff"))
+        self.assertEqual(fetch(self.connection, "/ads/gone.asp"), (500, OFF))
+        self.assertEqual(fetch(self.connection, "/ads/q.asp?id=2"), (200, b"two"))
+        self.assertEqual(fetch(self.connection, "/ads/q.asp?id=3"), (200, b"any"))
+        self.assertEqual(fetch(self.connection, "/ads/missing.asp")[0], 404)
+        self.assertEqual(fetch(self.connection, "/ads/echo.asp", "POST", b"a=1"), (201, b"a=1"))
+
+    def test_records_requests_in_order_on_one_kept_connection(self):
+        for target in ("/b", "/a?x=1", "/b"):
+            fetch(self.connection, target)
+        self.assertEqual(self.server.targets(), ["/b", "/a?x=1", "/b"])
+        self.assertEqual([r.method for r in self.server.requests()], ["GET"] * 3)
+        self.assertEqual({r.connection for r in self.server.requests()}, {1}, "keep-alive")
+        times = [r.time for r in self.server.requests()]
+        self.assertEqual(times, sorted(times))
+        self.assertEqual(self.server.count("/b"), 2)
+        self.assertEqual(self.server.count("/a"), 1)
+        self.assertEqual(self.server.count("/a?x=2"), 0)
+
+    def test_nodelay_on_served_connections(self):
+        fetch(self.connection, "/b")
+        [served] = self.server._connections.values()
+        self.assertTrue(served.getsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY))
+
+    def test_wait_for_a_count(self):
+        fetch(self.connection, "/c")
+        self.assertEqual(len(self.server.wait_for("/c", 1, timeout=5)), 1)
+        with self.assertRaises(WaitTimeout) as caught:
+            self.server.wait_for("/c", 2, timeout=0.2)
+        self.assertIn("/c", str(caught.exception))
+
+    def test_pages_change_while_running(self):
+        self.server.set_page("/later", "开")
+        self.assertEqual(fetch(self.connection, "/later"), (200, ON))
+        self.server.remove_page("/later")
+        self.assertEqual(fetch(self.connection, "/later")[0], 404)
+
+
+class ProgramFolderTest(unittest.TestCase):
+
+    def setUp(self):
+        self.folder = self.enterContext(ProgramFolder(config={"Language": "2", "名称": "开"},
+                                                      server="http://127.0.0.1:1/"))
+
+    def test_is_a_private_copy(self):
+        self.assertNotEqual(self.folder.app.resolve(), self.folder.source.resolve())
+        self.assertTrue(os.access(self.folder.executable, os.X_OK))
+        self.assertNotEqual(self.folder.config_path.read_bytes(), (self.folder.source / "Config.ini").read_bytes())
+        self.assertEqual(os.stat(self.folder.runtime_dir).st_mode & 0o777, 0o700)
+
+    def test_config_in_gbk(self):
+        self.assertEqual(self.folder.config_path.read_bytes(), b"[Config]\nLanguage=2\n\xc3\xfb\xb3\xc6=" + ON + b"\n")
+        self.assertEqual(self.folder.read_config(), {"Language": "2", "名称": "开"})
+
+    def test_server_pointed_at_with_the_key_kept(self):
+        source = (self.folder.source / "Service.ini").read_bytes().split(b"\n")
+        copy = self.folder.service_path.read_bytes().split(b"\n")
+        self.assertEqual(len(copy), len(source))
+        changed = [(a, b) for a, b in zip(source, copy) if a != b]
+        self.assertEqual(len(changed), 1, "only the Server line changes")
+        self.assertRegex(changed[0][1], rb"^Server=[0-9A-F]+$")
+        # Whether the program deciphers it to the scenario server shows in the e2e tests' request logs.
+
+    def test_stand_in_records_each_call_exactly(self):
+        env = dict(os.environ, PATH=f"{self.folder.bin}{os.pathsep}{os.environ['PATH']}")
+        for args in (["http://127.0.0.1/a b?c=开"], [""], ["one", "two"]):
+            subprocess.run(["xdg-open", *args], env=env, check=True)
+        self.folder.add_stand_in("Update", self.folder.app)
+        subprocess.run([self.folder.app / "Update", "-s"], check=True)
+        self.assertEqual(self.folder.started("xdg-open"), [("http://127.0.0.1/a b?c=开",), ("",), ("one", "two")])
+        self.assertEqual(self.folder.started("Update"), [("-s",)])
+        with self.assertRaises(AssertionError):
+            self.folder.opened_links()
+
+    def test_read_ini_sections(self):
+        path = self.folder.root / "x.ini"
+        path.write_bytes(b"; note\n[A]\nk=1\n[Config]\nk=" + OFF + b"\n")
+        self.assertEqual(read_ini(path, "Config"), {"k": "关"})
+
+
+class DisplayAndShellTest(unittest.TestCase):
+
+    def test_tray_and_socket(self):
+        display = self.enterContext(Display("640x480x24"))
+        self.assertTrue(display.socket.exists())
+        self.assertNotEqual(display.tray_window(), 0)
+        self.assertEqual(display.xdotool("getdisplaygeometry").stdout.split(), [b"640", b"480"])
+
+    def test_parallel_displays_differ(self):
+        first = self.enterContext(Display("640x480x24", tray=False))
+        second = self.enterContext(Display("640x480x24", tray=False))
+        self.assertNotEqual(first.name, second.name)
+
+    def test_the_stand_in_program_runs_and_is_ended(self):
+        display = self.enterContext(Display("640x480x24", tray=False))
+        folder = self.enterContext(ProgramFolder(config=None))
+        folder.executable.unlink()
+        # A program that starts a helper in its group and then stays: stop() must end both.
+        folder.executable.write_text("#!/bin/sh\necho \"$@\" \"$XDG_RUNTIME_DIR\"\nsleep 600 &\nexec sleep 600\n")
+        folder.executable.chmod(0o755)
+        shell = Shell(display, folder, ["a b", "c"]).start()
+        wait_until(lambda: len(shell.processes()) == 2, 10, "both processes")
+        shell.stop()
+        self.assertEqual(shell.processes(), [])
+        self.assertEqual(shell.output(), f"a b c {folder.runtime_dir}\n")
+
+
+@unittest.skipUnless(NetworkNamespace.available(), "a network namespace needs root")
+class NetworkNamespaceTest(unittest.TestCase):
+
+    def setUp(self):
+        self.namespace = self.enterContext(NetworkNamespace())
+        self.inside = self.enterContext(ScenarioServer({"/p": "inside"}, namespace=self.namespace))
+        self.outside = self.enterContext(ScenarioServer({"/p": "outside"}))
+
+    def fetch_inside(self, port):
+        code = ("import http.client,sys\n"
+                "c=http.client.HTTPConnection('127.0.0.1',int(sys.argv[1]),timeout=5)\n"
+                "try:\n c.request('GET','/p'); print(c.getresponse().read().decode())\n"
+                "except OSError as e: print(type(e).__name__)\n")
+        done = subprocess.run(self.namespace.command([sys.executable, "-c", code, port]), capture_output=True,
+                              check=True, timeout=30)
+        return done.stdout.decode().strip()
+
+    def test_only_the_server_inside_is_reachable_from_inside(self):
+        self.assertEqual(self.fetch_inside(self.inside.port), "inside")
+        # The two may share a port number, each in its own network; never does one side reach the other's.
+        self.assertIn(self.fetch_inside(self.outside.port), ("ConnectionRefusedError", "inside"))
+        try:
+            body = fetch(http.client.HTTPConnection("127.0.0.1", self.inside.port, timeout=5), "/p")[1]
+        except ConnectionRefusedError:
+            body = None
+        self.assertIn(body, (None, b"outside"))
+
+    def test_uplink_gives_an_addressed_interface_only_when_asked(self):
+        def addresses(namespace):
+            done = subprocess.run(["ip", "-n", namespace.name, "-o", "addr", "show", "up"], capture_output=True,
+                                  check=True, timeout=30)
+            return {line.split()[1] for line in done.stdout.decode().splitlines() if " inet" in line}
+
+        self.assertEqual(addresses(self.namespace), {"lo"})
+        with NetworkNamespace(uplink=True) as other:
+            self.assertIn(NetworkNamespace.UPLINK, addresses(other))
+
+    def test_display_reachable_from_inside(self):
+        display = self.enterContext(Display("640x480x24", tray=False))
+        done = subprocess.run(self.namespace.command(["env", f"DISPLAY={display.name}", "xdotool",
+                                                      "getdisplaygeometry"]), capture_output=True, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+        self.assertEqual(done.stdout.split(), [b"640", b"480"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,178 @@
+"""The few X11 requests the harness needs that no command-line tool makes: the owner of a selection,
+a window property, and the WM_DELETE_WINDOW message a window manager sends when the user closes a window.
+
+Talks to libX11 through ctypes, one short-lived connection per call, so that it is safe to use from any thread
+and never keeps a display open after the test has stopped it.
+"""
+
+import ctypes
+import ctypes.util
+import threading
+
+_CLIENT_MESSAGE = 33
+_NO_EVENT_MASK = 0
+_ANY_PROPERTY_TYPE = 0
+_CURRENT_TIME = 0
+_SUCCESS = 0
+
+
+class _ClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("l", ctypes.c_long * 5),
+    ]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class _ErrorEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("resourceid", ctypes.c_ulong),
+        ("serial", ctypes.c_ulong),
+        ("error_code", ctypes.c_ubyte),
+        ("request_code", ctypes.c_ubyte),
+        ("minor_code", ctypes.c_ubyte),
+    ]
+
+
+class XError(Exception):
+    pass
+
+
+_lib = None
+_lib_lock = threading.Lock()
+_errors = threading.local()
+
+# Xlib's own error handler ends the process; this one notes the error for the call that caused it.
+_ERROR_HANDLER_TYPE = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_ErrorEvent))
+
+
+def _note_error(_display, event):
+    codes = getattr(_errors, "codes", None)
+    if codes is not None:
+        codes.append((event.contents.error_code, event.contents.request_code))
+    return 0
+
+
+_error_handler = _ERROR_HANDLER_TYPE(_note_error)
+
+
+def _x11():
+    global _lib
+    with _lib_lock:
+        if _lib is None:
+            name = ctypes.util.find_library("X11")
+            if not name:
+                raise XError("libX11 is not installed")
+            lib = ctypes.CDLL(name)
+            lib.XOpenDisplay.restype = ctypes.c_void_p
+            lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            lib.XInternAtom.restype = ctypes.c_ulong
+            lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+            lib.XGetSelectionOwner.restype = ctypes.c_ulong
+            lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+            lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                       ctypes.POINTER(_Event)]
+            lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            lib.XGetWindowProperty.argtypes = [
+                ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+            lib.XFree.argtypes = [ctypes.c_void_p]
+            lib.XSetErrorHandler.restype = ctypes.c_void_p
+            lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER_TYPE]
+            lib.XSetErrorHandler(_error_handler)
+            _lib = lib
+        return _lib
+
+
+class _Connection:
+    """One connection to a display; raises XError for any protocol error its requests caused."""
+
+    def __init__(self, display_name):
+        self.lib = _x11()
+        self.name = display_name
+        self.handle = self.lib.XOpenDisplay(display_name.encode())
+        if not self.handle:
+            raise XError(f"cannot open display {display_name}")
+
+    def __enter__(self):
+        _errors.codes = []
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.lib.XSync(self.handle, 0)
+        finally:
+            self.lib.XCloseDisplay(self.handle)
+            codes, _errors.codes = _errors.codes, None
+        if codes and exc[0] is None:
+            raise XError(f"X errors on {self.name} (error code, request code): {codes}")
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.handle, name.encode(), 0)
+
+    def check(self):
+        self.lib.XSync(self.handle, 0)
+        if _errors.codes:
+            raise XError(f"X errors on {self.name} (error code, request code): {_errors.codes}")
+
+
+def selection_owner(display_name, selection):
+    """The window that owns the selection (for instance _NET_SYSTEM_TRAY_S0), 0 when nobody does."""
+    with _Connection(display_name) as x:
+        return x.lib.XGetSelectionOwner(x.handle, x.atom(selection))
+
+
+def window_property(display_name, window, name):
+    """A property's 32-bit items as a list of ints, or None when the window lacks the property."""
+    with _Connection(display_name) as x:
+        actual_type = ctypes.c_ulong()
+        actual_format = ctypes.c_int()
+        count = ctypes.c_ulong()
+        after = ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        status = x.lib.XGetWindowProperty(x.handle, window, x.atom(name), 0, 1024, 0, _ANY_PROPERTY_TYPE,
+                                          ctypes.byref(actual_type), ctypes.byref(actual_format),
+                                          ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+        x.check()
+        if status != _SUCCESS:
+            raise XError(f"cannot read {name} of window {window}")
+        try:
+            if actual_type.value == 0:
+                return None
+            if actual_format.value != 32:
+                raise XError(f"{name} of window {window} has format {actual_format.value}, not 32")
+            # Xlib hands 32-bit items out as C longs.
+            items = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))
+            return [items[i] & 0xFFFFFFFF for i in range(count.value)]
+        finally:
+            if data:
+                x.lib.XFree(data)
+
+
+def send_delete_window(display_name, window):
+    """What a window manager sends when the user closes the window: WM_PROTOCOLS / WM_DELETE_WINDOW."""
+    with _Connection(display_name) as x:
+        event = _Event()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = x.atom("WM_PROTOCOLS")
+        event.xclient.format = 32
+        event.xclient.l[0] = x.atom("WM_DELETE_WINDOW")
+        event.xclient.l[1] = _CURRENT_TIME
+        if not x.lib.XSendEvent(x.handle, window, 0, _NO_EVENT_MASK, ctypes.byref(event)):
+            raise XError(f"cannot send WM_DELETE_WINDOW to window {window}")
+        x.check()
