@@ -86,6 +86,8 @@ class ServerModeTest(LoadingThenStartPage, ShellTestCase):
         self.assertEqual(shell_fetches(self.server), [
             "/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
             "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/btkg.html", "/ads/ytkg.html"])
+        fetches = [r for r in self.server.requests() if r.target in shell_fetches(self.server)]
+        self.assertEqual(len({r.connection for r in fetches}), 1, "the start-up fetches share one connection")
         self.close_and_expect_exit(shell, window)
 
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/serveraddress.h"
 #include "core/serverpages.h"
 #include "platform/system/files.h"
 #include "tests/support/tempdir.h"
@@ -35,7 +36,7 @@ TEST(EncipherTool, WritesWhatTheSettingsReaderDeciphers) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::string hex = run.out.substr(0, run.out.find('\n'));
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
-    EXPECT_EQ(hex.find("127"), std::string::npos);
+    EXPECT_EQ(hex.find(toHex("http://127.0.0.1")), std::string::npos);  // the address does not show through
     ASSERT_TRUE(writeFileAtomically(ini, "[Service]\nKey=\xC3\xDC\xD4\xBF test key\nServer=" + hex + "\n"));
     EXPECT_EQ(ServiceSettings::load(ini).serverAddress, "http://127.0.0.1:8731/");
 }
