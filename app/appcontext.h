@@ -7,6 +7,7 @@
 #include "app/runstate.h"
 #include "core/configstore.h"
 #include "core/serverpages.h"
+#include "platform/system/files.h"
 
 namespace veloro {
 
@@ -23,8 +24,10 @@ struct AppContext {
     RunState& state;
     WindowRegistry& windows;
 
-    // A file of the program folder, from a path relative to it ("Skins/Default/Top.jpg").
+    // A file of the program folder, from a path relative to it ("Html/Loading.html").
     std::string file(const std::string& relative) const { return programFolder + "/" + relative; }
+    // The bytes of a skin picture, read afresh; empty when the file is missing.
+    std::string skinPicture(const std::string& name) const { return readWholeFile(file("Skins/Default/" + name)); }
 };
 
 }  // namespace veloro

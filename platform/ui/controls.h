@@ -51,6 +51,8 @@ class PictureButton : public QAbstractButton {
 public:
     explicit PictureButton(QWidget* parent = nullptr);
     void setPictures(const std::string& normal, const std::string& mouseOver, const std::string& pressed);
+    // The skins' buttons show their normal picture when pressed.
+    void setPictures(const std::string& normal, const std::string& mouseOver) { setPictures(normal, mouseOver, normal); }
     bool hasPicture() const { return !normal_.isNull(); }
 
 protected:

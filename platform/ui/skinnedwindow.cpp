@@ -1,7 +1,5 @@
 #include "platform/ui/skinnedwindow.h"
 
-#include "platform/system/files.h"
-
 namespace veloro {
 
 SkinnedWindow::SkinnedWindow(AppContext& context, const Design& design) : Window(design), ctx(context) {}
@@ -22,18 +20,12 @@ PictureButton* SkinnedWindow::addCaptionButton(const char* name, const QRect& ge
     return makeControl<PictureButton>(toppic, name, geometry);
 }
 
-std::string SkinnedWindow::skinFile(const char* name) const {
-    return readWholeFile(ctx.file(std::string("Skins/Default/") + name));
-}
-
 void SkinnedWindow::applySkin() {
     auto picture = [this](PictureBox* box, const char* file) {
-        if (box) box->setPicture(skinFile(file));
+        if (box) box->setPicture(ctx.skinPicture(file));
     };
     auto pictures = [this](PictureButton* button, const char* normal, const char* mouseOver) {
-        if (!button) return;
-        std::string normalPicture = skinFile(normal);  // the pressed picture is the normal one
-        button->setPictures(normalPicture, skinFile(mouseOver), normalPicture);
+        if (button) button->setPictures(ctx.skinPicture(normal), ctx.skinPicture(mouseOver));
     };
     picture(图片框2, "Top.jpg");
     picture(toppic, "TopBackground.gif");

@@ -40,7 +40,6 @@ protected:
     // title bar, left, right and bottom edges, then the options, minimize, maximize and
     // close buttons, each with its normal, mouse-over and pressed pictures.
     void applySkin();
-    std::string skinFile(const char* name) const;
 
     AppContext& ctx;
 };
