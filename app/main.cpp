@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include "app/appcontext.h"
+#include "windows/common/appcontext.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/main/mainwindow.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/appcontext.h"
+#include "windows/common/appcontext.h"
 #include "platform/ui/windowregistry.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"

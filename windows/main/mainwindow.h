@@ -2,7 +2,7 @@
 // The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
 // its title bar. Closing it ends the run.
 
-#include "platform/ui/skinnedwindow.h"
+#include "windows/common/skinnedwindow.h"
 #include "core/language.h"
 #include "platform/web/browser.h"
 

@@ -3,7 +3,7 @@
 // title bar "toppic" with the logo and caption buttons, and edge pictures; this base builds
 // them and puts the skin pictures on them. Each window adds its own controls.
 
-#include "app/appcontext.h"
+#include "windows/common/appcontext.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
 

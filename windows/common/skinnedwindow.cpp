@@ -1,4 +1,4 @@
-#include "platform/ui/skinnedwindow.h"
+#include "windows/common/skinnedwindow.h"
 
 namespace veloro {
 
