@@ -1,6 +1,7 @@
 #pragma once
-// The window tests' screens on Qt's offscreen platform: its own first screen (800 × 800, where
-// windows open) and, far to its right, screens of the sizes the layout tests need. A window
+// The window tests' screens on Qt's offscreen platform: the first screen (1366 × 768, where
+// windows open, as on the real display of the e2e tests) and, far to its right, screens of
+// the sizes the layout tests need. A window
 // is put on one with QWidget::setScreen before it is shown.
 
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ struct TestScreen {
 inline constexpr TestScreen kTestScreens[] = {{"1366x768", 1366, 768}, {"1365x767", 1365, 767}, {"800x600", 800, 600}};
 
 inline std::string offscreenConfiguration() {
-    std::string screens = R"({"name": "", "x": 0, "y": 0, "width": 800, "height": 800})";
+    std::string screens = R"({"name": "", "x": 0, "y": 0, "width": 1366, "height": 768})";
     int x = 0;
     for (const TestScreen& s : kTestScreens) {
         x += 10000;
