@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include "platform/system/version.h"
 #include "platform/web/plainbrowserwindow.h"
 
 namespace veloro {
@@ -19,6 +20,8 @@ QWebEngineProfile* Browser::sharedProfile() {
     static QWebEngineProfile* profile = [] {
         auto* p = new QWebEngineProfile(QStringLiteral("veloro"), QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        // The service's pages can tell that they are shown inside the shell.
+        p->setHttpUserAgent(p->httpUserAgent() + QStringLiteral(" Veloro/") + QLatin1StringView(kVersion));
         return p;
     }();
     return profile;
