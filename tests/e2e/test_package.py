@@ -93,7 +93,7 @@ class PackageTest(MainWindowChecks, ShellTestCase):
         root = self.unpack()
         program = root / INSTALL_FOLDER
         shipped = (program / "Config.ini").read_bytes()
-        self.folder.app = program  # the harness runs and points this folder from here on
+        self.folder.app = program  # the harness points this folder
         self.folder.point_at(self.server.url)
         run(["chmod", "-R", "a-w", program])
         user = None
@@ -106,6 +106,11 @@ class PackageTest(MainWindowChecks, ShellTestCase):
         else:
             self.assertFalse(os.access(program, os.W_OK), "the program folder is still writable")
 
+        # Started as the menu and the PATH start it, through a link: it still finds its own folder.
+        launcher = self.folder.root / "usr-bin"
+        launcher.mkdir()
+        (launcher / "veloro").symlink_to(program / "veloro")
+        self.folder.app = launcher
         shell = self.start_shell(user=user)
         window = self.assert_main_window_shown(shell)
         self.server.wait_for("/ads/ksqd.html")

@@ -108,8 +108,12 @@ TEST_F(PagesTool, PagesBehindASwitchThatIsOffAreNotChecked) {
     site["ads/wz1kg.html"] = kOff;
     site["ads/qzsj.html"] = kOff;
     site.erase("ads/1.0.1303.21.html");
+    site.erase("");
+    site["index.php"] = "<?php echo 'start'; ?>";  // the start page may be any index page
     writeSite(site);
-    EXPECT_EQ(check().exitCode, 0) << check().out;
+    test::ToolRun passed = check();
+    EXPECT_EQ(passed.exitCode, 0) << passed.out;
+    EXPECT_EQ(passed.out, "All 37 pages that the shell reads fit; 3 behind a switch that reads 关 were not checked.\n");
 
     ASSERT_TRUE(writeFileAtomically(file("ads/wz1kg.html"), kOn));
     test::ToolRun result = check();

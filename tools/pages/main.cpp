@@ -104,9 +104,12 @@ std::optional<std::string> problemOf(const PageInfo& info, const PageRead& page)
 }
 
 int check(PageSource& source) {
-    int problems = 0;
+    int problems = 0, unread = 0;
     for (const PageInfo& info : serverPageTable()) {
-        if (!info.gate.empty() && switchOf(source, info.gate) == Switch::Off) continue;  // never read
+        if (!info.gate.empty() && switchOf(source, info.gate) == Switch::Off) {  // never read
+            ++unread;
+            continue;
+        }
         const PageRead& page = source.read(info.path);
         auto problem = problemOf(info, page);
         if (!problem) continue;
@@ -118,7 +121,10 @@ int check(PageSource& source) {
         line += "; the shell " + std::string(info.whenWrong);
         std::printf("%s\n", line.c_str());
     }
-    if (problems == 0) std::printf("All %zu pages fit.\n", serverPageTable().size());
+    if (problems == 0 && unread == 0) std::printf("All %zu pages fit.\n", serverPageTable().size());
+    if (problems == 0 && unread > 0)
+        std::printf("All %zu pages that the shell reads fit; %d behind a switch that reads 关 were not checked.\n",
+                    serverPageTable().size() - unread, unread);
     return problems ? kProblems : 0;
 }
 

@@ -31,7 +31,14 @@ std::unique_ptr<PageSource> PageSource::open(const std::string& folderOrAddress,
 }
 
 std::string FolderSource::file(std::string_view path) const {
-    return root_ + "/" + std::string(path.empty() ? "index.html" : path);
+    if (!path.empty()) return root_ + "/" + std::string(path);
+    // The web server answers the base address with the folder's index page, of whatever kind.
+    const std::string html = root_ + "/index.html";
+    std::error_code ec;
+    if (std::filesystem::exists(html, ec)) return html;
+    for (const auto& entry : std::filesystem::directory_iterator(root_, ec))
+        if (entry.path().stem() == "index" && entry.is_regular_file(ec)) return entry.path().string();
+    return html;
 }
 
 std::string FolderSource::where(std::string_view path) const { return file(path); }

@@ -39,7 +39,7 @@ class FolderSource : public PageSource {
 public:
     explicit FolderSource(std::string root) : root_(std::move(root)) {}
     std::string where(std::string_view path) const override;
-    // The file that holds the page; the start page is the folder's index.html.
+    // The file that holds the page; the start page is the folder's index.html (or another index.*).
     std::string file(std::string_view path) const;
 
 protected:
