@@ -109,7 +109,9 @@ int periodToMilliseconds(std::string_view text) { return truncateToInt(textToNum
 
 std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
     switch (kind) {
-        case PageKind::Page: return std::nullopt;
+        case PageKind::Page:
+            if (text.empty()) return "empty";
+            return std::nullopt;
         case PageKind::Switch:
             if (readSwitch(text) != Switch::Neither) return std::nullopt;
             return "not exactly 开 or 关";

@@ -33,7 +33,7 @@ std::span<const PageInfo> serverPageTable();
 const PageInfo* findServerPage(std::string_view path);
 
 // Why a body, taken as text the way the shell takes it, does not fit the kind; nothing when it
-// fits. Any body fits a Page, whose presence is the caller's check.
+// fits. Any body but the empty one fits a Page.
 std::optional<std::string> pageProblem(PageKind kind, std::string_view text);
 
 // The backdrop timer's period for the text of the period page, in milliseconds as the shell

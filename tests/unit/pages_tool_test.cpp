@@ -144,6 +144,18 @@ TEST_F(PagesTool, CheckReadsARunningServerWithTheShellsClient) {
         << printed[1];
 }
 
+TEST_F(PagesTool, AServerThatIsNotThereIsOneProblem) {
+    std::string base;
+    {
+        test::PageServer gone;
+        base = gone.base();
+    }
+    test::ToolRun result = run("check " + base);
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_EQ(lines(result.out).size(), 1u) << result.out;
+    EXPECT_TRUE(result.out.starts_with(base + " cannot be reached (")) << result.out;
+}
+
 TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     auto site = goodSite();
     site["ads/ksqd.html"] = kOff;

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"LanguageFour", PageKind::Language, "4", false},
         BodyCase{"LanguageAsDecimal", PageKind::Language, "1.0", false},
         BodyCase{"LanguageWithLineBreak", PageKind::Language, "2\n", false},
-        BodyCase{"PageAnything", PageKind::Page, "<html></html>", true}),
+        BodyCase{"PageAnything", PageKind::Page, "<html></html>", true},
+        BodyCase{"PageEmpty", PageKind::Page, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageRemedy, NamesTheCauseWhenALenientReadingFits) {

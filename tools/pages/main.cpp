@@ -99,11 +99,16 @@ Switch switchOf(PageSource& source, std::string_view path) { return readSwitch(t
 
 std::optional<std::string> problemOf(const PageInfo& info, const PageRead& page) {
     if (!page.present) return "missing";
-    if (info.kind == PageKind::Page) return page.body.empty() ? std::optional<std::string>("empty") : std::nullopt;
     return pageProblem(info.kind, bodyToText(page.body));
 }
 
-int check(PageSource& source) {
+int check(PageSource& source, const std::string& name) {
+    const PageRead& start = source.read("");
+    if (!start.present && source.unreachable()) {
+        std::printf("%s cannot be reached (%s): the shell shows no page and reads every switch as neither 开 nor 关\n",
+                    name.c_str(), start.why.c_str());
+        return kProblems;
+    }
     int problems = 0, unread = 0;
     for (const PageInfo& info : serverPageTable()) {
         if (!info.gate.empty() && switchOf(source, info.gate) == Switch::Off) {  // never read
@@ -271,7 +276,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto source = PageSource::open(args[0], error);
     if (!source) return fail(error);
-    if (command == "check") return check(*source);
+    if (command == "check") return check(*source, args[0]);
     show(*source, args[0]);
     return 0;
 }

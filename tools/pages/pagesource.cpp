@@ -53,7 +53,10 @@ PageRead FolderSource::load(std::string_view path) {
 }
 
 PageRead ServerSource::load(std::string_view path) {
+    if (unreachable()) return {false, {}, noAnswer_};
     HttpReply reply = http_.fetch(where(path));
+    if (reply.status != 0) answered_ = true;
+    if (!answered_) noAnswer_ = reply.error;
     if (!reply.ok) return {false, {}, reply.error};
     return {true, std::move(reply.body), {}};
 }

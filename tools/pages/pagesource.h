@@ -24,6 +24,9 @@ public:
     const PageRead& read(std::string_view path);
     // Where the page is, for the reader: its address or its file.
     virtual std::string where(std::string_view path) const = 0;
+    // True when the first read got no answer at all: the server is not there, and no further
+    // page is fetched (each would wait for the time-out again).
+    virtual bool unreachable() const { return false; }
 
     // A folder for a path that is not an http or https address; nothing when it is neither.
     static std::unique_ptr<PageSource> open(const std::string& folderOrAddress, std::string& error);
@@ -53,6 +56,7 @@ class ServerSource : public PageSource {
 public:
     explicit ServerSource(std::string base) : base_(std::move(base)) {}
     std::string where(std::string_view path) const override { return base_ + std::string(path); }
+    bool unreachable() const override { return !noAnswer_.empty(); }
 
 protected:
     PageRead load(std::string_view path) override;
@@ -60,6 +64,8 @@ protected:
 private:
     std::string base_;
     HttpClient http_;
+    bool answered_ = false;
+    std::string noAnswer_;  // why the server did not answer the first read
 };
 
 }  // namespace veloro::pages
