@@ -67,14 +67,17 @@ class IdentityTest(MainWindowChecks, ShellTestCase):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         self.server.wait_for("/")
-        for request in self.server.requests():
+        # In the local mode the shell itself fetches the ads/ pages, and the browser shows the start page
+        # (asking for its icon too).
+        shell_fetches = [r for r in self.server.requests() if r.path.startswith("/ads/")]
+        browser_fetches = [r for r in self.server.requests() if not r.path.startswith("/ads/")]
+        self.assertGreaterEqual(len(shell_fetches), 5)
+        for request in shell_fetches:
+            self.assertEqual(request.headers.get("User-Agent"), SHELL_AGENT, request.target)
+        for request in browser_fetches:
             agent = request.headers.get("User-Agent", "")
-            if request.path == "/":
-                self.assertTrue(agent.startswith("Mozilla/5.0 ") and agent.endswith(BROWSER_AGENT_END),
-                                f"the browser's User-Agent {agent!r}")
-            else:
-                self.assertEqual(agent, SHELL_AGENT, request.target)
-        self.assertGreaterEqual(len(self.server.requests()), 5)
+            self.assertTrue(agent.startswith("Mozilla/5.0 ") and agent.endswith(BROWSER_AGENT_END),
+                            f"the browser's User-Agent {agent!r} for {request.target}")
         self.close_and_expect_exit(shell, window)
 
 
