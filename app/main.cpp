@@ -12,12 +12,26 @@
 #include "platform/ui/windowregistry.h"
 #include "windows/main/mainwindow.h"
 
+namespace {
+
+// The windows sit at absolute positions and move themselves by their title bars, which a
+// Wayland compositor does not allow: in a Wayland session they run through XWayland, unless
+// the user has chosen a platform.
+void preferX11InWaylandSessions() {
+    const bool wayland = qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (wayland && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+}  // namespace
+
 int main(int, char** argv) {
     // Chromium's sandbox cannot run as root; only then is it turned off.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The shell logs nothing: the engine's own reports stay quiet unless asked for.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+
+    preferX11InWaylandSessions();
 
     int qtArgc = 1;  // Qt sees the program name alone, so no argument changes anything
     char* qtArgv[] = {argv[0], nullptr};
@@ -28,7 +42,7 @@ int main(int, char** argv) {
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
-    veloro::ConfigStore config(folder);
+    veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder);
     veloro::ServerPages server(service.serverAddress, service.timeouts);
     veloro::DesktopServices system;
     veloro::RunState state;

@@ -1,6 +1,9 @@
 #include "core/configstore.h"
 
+#include <filesystem>
+
 #include "core/textnumber.h"
+#include "platform/system/files.h"
 #include "platform/system/inifile.h"
 
 namespace veloro {
@@ -8,7 +11,19 @@ namespace {
 constexpr std::string_view kSection = "Config";
 }
 
-ConfigStore::ConfigStore(const std::string& programFolder) : path_(programFolder + "/Config.ini") {}
+ConfigStore::ConfigStore(const std::string& folder) : path_(folder + "/Config.ini") {}
+
+ConfigStore ConfigStore::forProgram(const std::string& programFolder) {
+    if (folderIsWritable(programFolder)) return ConfigStore(programFolder);
+    ConfigStore user(userConfigFolder() + "/veloro");
+    std::error_code ec;
+    if (!std::filesystem::exists(user.path(), ec)) {
+        std::filesystem::create_directories(std::filesystem::path(user.path()).parent_path(), ec);
+        auto shipped = readExistingFile(programFolder + "/Config.ini");
+        if (shipped && !shipped->empty()) writeFileAtomically(user.path(), *shipped);
+    }
+    return user;
+}
 
 std::string ConfigStore::read(std::string_view key) const { return readIniValue(path_, kSection, key); }
 

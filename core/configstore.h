@@ -1,6 +1,7 @@
 #pragma once
-// The lasting state of the program: Config.ini in the program folder, section "Config".
-// Nothing is cached: every read opens the file, every write replaces it at once.
+// The lasting state of the program: Config.ini, section "Config", in the program folder, or in
+// the user's configuration folder when the program folder cannot be written (an installed
+// program). Nothing is cached: every read opens the file, every write replaces it at once.
 
 #include <string>
 #include <string_view>
@@ -9,7 +10,12 @@ namespace veloro {
 
 class ConfigStore {
 public:
-    explicit ConfigStore(const std::string& programFolder);
+    // Config.ini in the folder.
+    explicit ConfigStore(const std::string& folder);
+    // Where the program keeps its settings, decided once at start: the program folder while
+    // this process may write it; otherwise $XDG_CONFIG_HOME/veloro (~/.config/veloro), whose
+    // Config.ini is first copied from the program folder's.
+    static ConfigStore forProgram(const std::string& programFolder);
 
     // The value, or the empty text when the file, the section or the key is missing.
     std::string read(std::string_view key) const;

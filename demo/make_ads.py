@@ -3,8 +3,10 @@
 
 The shell reads these pages as raw GBK text: each file holds exactly the
 encoded value, with no newline, no byte order mark and no HTML around it.
-A switch is "开" (on) or "关" (off). {{BASE}} is replaced by the demo server
-with its own address, e.g. http://127.0.0.1:8731/.
+A switch is "开" (on) or "关" (off). The addresses are absolute, as the shell
+needs them: a web server other than the demo server would send a placeholder
+such as {{BASE}} unchanged. They name the demo server's default address; for
+another port, set them with veloro-pages (see demo/README.md).
 
 To change what the shell does, edit a value below and run:
     /usr/bin/python3 demo/make_ads.py
@@ -12,6 +14,7 @@ To change what the shell does, edit a value below and run:
 
 import os
 
+SITE = "http://127.0.0.1:8731/"
 ON = "开"
 OFF = "关"
 
@@ -27,8 +30,8 @@ PAGES = {
     # The two custom columns of the main window and their addresses.
     "zdylm1": ON,
     "zdylm2": ON,
-    "zdylm1dz": "{{BASE}}games/index.html",
-    "zdylm2dz": "{{BASE}}featured/index.html",
+    "zdylm1dz": SITE + "games/index.html",
+    "zdylm2dz": SITE + "featured/index.html",
 
     # Forced update: the general switch, and the switch for version 1.0.1303.21.
     "qzsj": OFF,
@@ -47,10 +50,10 @@ PAGES = {
     "ads2rn": "会员特惠：首月仅需九元",
     "ads3rn": "体育直播：精彩赛事不停播",
     "ads4rn": "经典重温：怀旧老片免费看",
-    "ads1dz": "{{BASE}}promo/1.html",
-    "ads2dz": "{{BASE}}promo/2.html",
-    "ads3dz": "{{BASE}}promo/3.html",
-    "ads4dz": "{{BASE}}promo/4.html",
+    "ads1dz": SITE + "promo/1.html",
+    "ads2dz": SITE + "promo/2.html",
+    "ads3dz": SITE + "promo/3.html",
+    "ads4dz": SITE + "promo/4.html",
 
     # Side pop-up (ads/youtan.html) and exit pop-up (ads/tuitan.html) advertisements.
     "ytkg": ON,

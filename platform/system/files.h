@@ -16,4 +16,11 @@ std::optional<std::string> readExistingFile(const std::string& path);
 // disk, then renamed over the old one. A crash or a full disk leaves the old file whole.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is unset or not an
+// absolute path.
+std::string userConfigFolder();
+
+// True when this process may create and replace files in the folder.
+bool folderIsWritable(const std::string& folder);
+
 }  // namespace veloro

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/system/version.h"
+
 namespace veloro {
 
 struct HttpClient::Handle {
@@ -44,22 +46,59 @@ HttpClient::HttpClient(HttpTimeouts timeouts) : handle_(std::make_unique<Handle>
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeouts.fetchMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, std::string(kUserAgent).c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
 }
 
 HttpClient::~HttpClient() = default;
 
 std::string HttpClient::get(const std::string& url) {
+    HttpReply reply = fetch(url);
+    return reply.ok ? std::move(reply.body) : std::string();
+}
+
+HttpReply HttpClient::fetch(const std::string& url) {
+    HttpReply reply;
     CURL* curl = handle_->curl;
-    if (!curl || url.empty()) return {};
+    if (!curl || url.empty()) {
+        reply.error = curl ? "no address" : "no HTTP client";
+        return reply;
+    }
     Body body;
+    char message[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(curl) != CURLE_OK || body.tooLarge) return {};
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) return {};
-    return std::move(body.bytes);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    if (body.tooLarge)
+        reply.error = "body over " + std::to_string(kMaxBody) + " bytes";
+    else if (result != CURLE_OK)
+        reply.error = *message ? message : curl_easy_strerror(result);
+    else if (reply.status < 200 || reply.status > 299)
+        reply.error = "HTTP status " + std::to_string(reply.status);
+    else
+        reply.ok = true;
+    if (reply.ok) reply.body = std::move(body.bytes);
+    return reply;
+}
+
+bool isWebAddress(std::string_view address) {
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7F) return false;
+    CURLU* url = curl_url();
+    if (!url) return false;
+    bool ok = curl_url_set(url, CURLUPART_URL, std::string(address).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (ok) ok = curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                 curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    if (ok) ok = (std::string_view(scheme) == "http" || std::string_view(scheme) == "https") && *host;
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(url);
+    return ok;
 }
 
 }  // namespace veloro

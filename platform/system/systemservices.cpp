@@ -79,15 +79,7 @@ void DesktopServices::startProgram(const std::string& path) {
 }
 
 std::string DesktopServices::autostartEntryPath(const std::string& name) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (config && *config) {
-        folder = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::string(home ? home : "") + "/.config";
-    }
-    return folder + "/autostart/" + name + ".desktop";
+    return userConfigFolder() + "/autostart/" + name + ".desktop";
 }
 
 void DesktopServices::registerAutostart(const std::string& name, const std::string& command) {

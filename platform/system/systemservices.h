@@ -39,7 +39,7 @@ public:
     void trimWorkingSet() override;
     void endProcess() override;
 
-    // $XDG_CONFIG_HOME/autostart/NAME.desktop, with ~/.config when it is unset.
+    // $XDG_CONFIG_HOME/autostart/NAME.desktop (see userConfigFolder).
     static std::string autostartEntryPath(const std::string& name);
 };
 

@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
 #include "platform/web/plainbrowserwindow.h"
@@ -27,6 +28,8 @@ QWebEngineProfile* Browser::sharedProfile() {
         p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         new DownloadSaver(p);
+        // The service's pages can tell that they are shown inside the shell.
+        p->setHttpUserAgent(p->httpUserAgent() + QStringLiteral(" Veloro/") + QLatin1StringView(kVersion));
         return p;
     }();
     return profile;

@@ -473,6 +473,11 @@ class _ThreadingServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
     block_on_close = False
 
+    def handle_error(self, request, client_address):
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return  # the program dropped the connection, as it does when it ends
+        super().handle_error(request, client_address)
+
 
 class ScenarioServer:
     """The service's web server for one test, on 127.0.0.1 and a free port.
@@ -832,12 +837,13 @@ class Shell:
     temporary root, not the program folder: the program must find its files by itself.
     """
 
-    def __init__(self, display, folder, args=(), namespace=None, env=None):
+    def __init__(self, display, folder, args=(), namespace=None, env=None, user=None):
         self.display = display
         self.folder = folder
         self.args = [str(a) for a in args]
         self.namespace = namespace
         self.extra_env = dict(env or {})
+        self.user = user  # (uid, gid) to run as, None for the test's own
         self.process = None
         self.serial = next(_serial)
         self.output_path = folder.output / f"veloro-{self.serial}.log"
@@ -869,6 +875,11 @@ class Shell:
     def start(self):
         env = self.environment()
         command = [str(self.folder.executable), *self.args]
+        if self.user is not None:
+            # A change of user clears the parent-death signal, so it is set again after it.
+            uid, gid = self.user
+            command = ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--",
+                       *_ended_with_this_process(command)]
         if self.namespace is not None:
             # ip netns exec and env exec in turn: the process started is the program's own.
             command = self.namespace.command(["env", "-i", *(f"{k}={v}" for k, v in env.items()), *command])
@@ -1040,8 +1051,8 @@ class ShellTestCase(unittest.TestCase):
         self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace))
         self.folder = self.enterContext(ProgramFolder(config=self.config, server=self.server.url))
 
-    def start_shell(self, *args, env=None):
-        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env)
+    def start_shell(self, *args, env=None, user=None):
+        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env, user=user)
         self.shells.append(shell)
         return self.enterContext(shell)
 

@@ -27,6 +27,7 @@ inline void waitUntilRunning(httplib::Server& server) {
 struct RecordedRequest {
     std::string path;
     int remotePort = 0;
+    std::string userAgent;
 };
 
 class PageServer {
@@ -34,7 +35,7 @@ public:
     PageServer() {
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
-            requests_.push_back({req.path, req.remote_port});
+            requests_.push_back({req.path, req.remote_port, req.get_header_value("User-Agent")});
             auto it = pages_.find(req.path);
             if (it == pages_.end()) {
                 res.status = 404;

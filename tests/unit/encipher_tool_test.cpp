@@ -1,38 +1,22 @@
 // The encipher tool writes what the settings reader deciphers, and fails clearly on misuse.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "core/serveraddress.h"
 #include "core/serverpages.h"
 #include "platform/system/files.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/toolrun.h"
 
 namespace veloro {
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
-
-ToolRun runTool(const std::string& args) {
-    std::string command = std::string(VELORO_ENCIPHER) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) run.out.append(buffer, n);
-    int status = pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+test::ToolRun runTool(const std::string& args) { return test::runTool(VELORO_ENCIPHER, args); }
 
 TEST(EncipherTool, WritesWhatTheSettingsReaderDeciphers) {
     test::TempDir dir;
     const std::string ini = dir.file("Service.ini");
     ASSERT_TRUE(writeFileAtomically(ini, "[Service]\nKey=\xC3\xDC\xD4\xBF test key\n"));
-    ToolRun run = runTool("'http://127.0.0.1:8731/' --service '" + ini + "'");
+    test::ToolRun run = runTool("'http://127.0.0.1:8731/' --service '" + ini + "'");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::string hex = run.out.substr(0, run.out.find('\n'));
     EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos) << hex;
@@ -47,7 +31,7 @@ TEST(EncipherTool, MisuseGivesAMessageAndExitCode2) {
     for (std::string args : {std::string(""), std::string("a b"), std::string("a --service"),
                              "a --service '" + dir.file("nokey.ini") + "'",
                              "a --service '" + dir.file("absent.ini") + "'"}) {
-        ToolRun run = runTool(args);
+        test::ToolRun run = runTool(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_FALSE(run.out.empty()) << args;
     }

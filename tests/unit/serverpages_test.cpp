@@ -127,6 +127,34 @@ TEST(FetchPage, TheFetchesOfARunShareOneConnection) {
     for (auto& r : requests) EXPECT_EQ(r.remotePort, requests.front().remotePort);
 }
 
+TEST(FetchPage, NamesTheProgramAndItsVersion) {
+    PageServer server;
+    server.set("/a", "1");
+    ServerPages pages(server.base(), kShort);
+    pages.fetchPage("a");
+    pages.fetchPage("missing");
+    for (auto& r : server.requests()) EXPECT_EQ(r.userAgent, "Veloro/1.0.1303.21 (Linux)") << r.path;
+}
+
+TEST(FetchReply, TellsWhyAFetchFailed) {
+    PageServer server;
+    server.set("/a", "\xBF\xAA");
+    server.set("/gone", "x", 410);
+    HttpClient http(kShort);
+    HttpReply ok = http.fetch(server.base() + "a");
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.body, "\xBF\xAA");
+    HttpReply gone = http.fetch(server.base() + "gone");
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.status, 410);
+    EXPECT_EQ(gone.body, "");
+    EXPECT_EQ(gone.error, "HTTP status 410");
+    HttpReply refused = http.fetch("http://127.0.0.1:" + std::to_string(unusedPort()) + "/a");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_FALSE(refused.error.empty());
+}
+
 TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {
     ServerPages pages("http://127.0.0.1:8731/", kShort);
     EXPECT_EQ(pages.pageAddress("ads/tv.html"), "http://127.0.0.1:8731/ads/tv.html");

@@ -267,6 +267,9 @@ class Writer:
                        sizes=[i.size for i in images],
                        append_images=images[1:], bitmap_format="bmp")
 
+    def png(self, rel, im):
+        im.save(self.path(rel), "PNG", optimize=False)
+
     def text(self, rel, content, encoding):
         with open(self.path(rel), "w", encoding=encoding, newline="\r\n") as f:
             f.write(content)
@@ -616,6 +619,8 @@ def build(out_root, font_path):
 
     # Tray icon.
     w.ico("data/Icon/TrayLOGO.ico", [emblem(s) for s in (64, 48, 32, 24, 16)])
+    # The launcher's icon in the package (hicolor 64x64).
+    w.png("packaging/veloro.png", emblem(64))
 
     # Language files: INI, GBK, CRLF.
     for fname, entries in LANGUAGES.items():

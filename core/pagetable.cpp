@@ -1,0 +1,158 @@
+#include "core/pagetable.h"
+
+#include <array>
+
+#include "core/language.h"
+#include "core/serveraddress.h"
+#include "core/textnumber.h"
+#include "platform/system/gbk.h"
+#include "platform/system/httpclient.h"
+#include "platform/system/version.h"
+
+namespace veloro {
+namespace {
+
+
+constexpr PageInfo kPages[] = {
+    {"", PageKind::Page, "the service's start page, column 1", "shows the browser's error page in the main window"},
+    {"ads/ksqd.html", PageKind::Switch, "start-up mode: 开 local, 关 server",
+     "starts in neither mode: the main window keeps its design look and shows no page, and Exit does nothing"},
+    {"ads/namejt.html", PageKind::Text, "program name in Simplified Chinese",
+     "shows an empty program name in the title (server mode), Settings and About"},
+    {"ads/nameft.html", PageKind::Text, "program name in Traditional Chinese",
+     "shows an empty program name in the title (server mode), Settings and About"},
+    {"ads/nameyy.html", PageKind::Text, "program name in English",
+     "shows an empty program name in the title (server mode), Settings and About"},
+    {"ads/zdylm1.html", PageKind::Switch, "column 4: 开 shown, 关 hidden", "keeps column 4 shown"},
+    {"ads/zdylm2.html", PageKind::Switch, "column 5: 开 shown, 关 hidden", "keeps column 5 shown"},
+    {"ads/zdylm1dz.html", PageKind::Address, "address of column 4", "opens column 4 on an address that does not load",
+     "ads/zdylm1.html"},
+    {"ads/zdylm2dz.html", PageKind::Address, "address of column 5", "opens column 5 on an address that does not load",
+     "ads/zdylm2.html"},
+    {"ads/tv.html", PageKind::Page, "column 2, live television", "shows the browser's error page in column 2"},
+    {"ads/app.html", PageKind::Page, "column 3, application centre", "shows the browser's error page in column 3"},
+    {"ads/wz1kg.html", PageKind::Switch, "text advertisement 1 in the main window", "keeps text advertisement 1 hidden"},
+    {"ads/ads1rn.html", PageKind::Text, "caption of text advertisement 1", "shows text advertisement 1 without a caption",
+     "ads/wz1kg.html"},
+    {"ads/ads1dz.html", PageKind::Address, "address of text advertisement 1",
+     "hands an address that does not load to the user's browser", "ads/wz1kg.html"},
+    {"ads/qzsj.html", PageKind::Switch, "forced-upgrade check", "skips the upgrade check"},
+    {"ads/" VELORO_VERSION ".html", PageKind::Switch, "this version, " VELORO_VERSION ", must be upgraded",
+     "skips the forced upgrade", "ads/qzsj.html"},
+    {"ads/btkg.html", PageKind::Switch, "backdrop advertisement, server mode",
+     "never opens the backdrop advertisement; its timer keeps ticking every 60 s"},
+    {"ads/btsj.html", PageKind::Number, "backdrop advertisement period in seconds",
+     "opens the backdrop advertisement once, then stops its timer", "ads/btkg.html"},
+    {"ads/beitou.html", PageKind::Page, "backdrop advertisement page", "shows the browser's error page in the backdrop window",
+     "ads/btkg.html"},
+    {"ads/ytkg.html", PageKind::Switch, "side pop-up, server mode", "never shows the side pop-up"},
+    {"ads/youtan.html", PageKind::Page, "side pop-up advertisement page", "shows the browser's error page in the side pop-up",
+     "ads/ytkg.html"},
+    {"ads/wz2kg.html", PageKind::Switch, "text advertisement 2 in the player window", "keeps text advertisement 2 hidden"},
+    {"ads/ads2rn.html", PageKind::Text, "caption of text advertisement 2", "shows text advertisement 2 without a caption",
+     "ads/wz2kg.html"},
+    {"ads/ads2dz.html", PageKind::Address, "address of text advertisement 2",
+     "hands an address that does not load to the user's browser", "ads/wz2kg.html"},
+    {"ads/wz3kg.html", PageKind::Switch, "text advertisement 3 in the application window", "keeps text advertisement 3 hidden"},
+    {"ads/ads3rn.html", PageKind::Text, "caption of text advertisement 3", "shows text advertisement 3 without a caption",
+     "ads/wz3kg.html"},
+    {"ads/ads3dz.html", PageKind::Address, "address of text advertisement 3",
+     "hands an address that does not load to the user's browser", "ads/wz3kg.html"},
+    {"ads/wz4kg.html", PageKind::Switch, "text advertisement 4 in the second application window",
+     "keeps text advertisement 4 hidden"},
+    {"ads/ads4rn.html", PageKind::Text, "caption of text advertisement 4", "shows text advertisement 4 without a caption",
+     "ads/wz4kg.html"},
+    {"ads/ads4dz.html", PageKind::Address, "address of text advertisement 4",
+     "hands an address that does not load to the user's browser", "ads/wz4kg.html"},
+    {"ads/ttkg.html", PageKind::Switch, "exit pop-up, server mode", "does nothing on Exit in the server mode"},
+    {"ads/tuitan.html", PageKind::Page, "exit pop-up advertisement page", "shows the browser's error page in the exit pop-up",
+     "ads/ttkg.html"},
+    {"ads/rjyyqz.html", PageKind::Switch, "forced language on Exit, server mode", "does nothing on Exit in the server mode"},
+    {"ads/rjyy.html", PageKind::Language, "the language forced on Exit",
+     "stores it as the language: the next start finds no language, keeps the design look and shows no page",
+     "ads/rjyyqz.html"},
+    {"ads/kefuqq.html", PageKind::Text, "support account number", "opens the support chat without an account number"},
+    {"ads/bb.html", PageKind::Text, "main program version in About", "shows the About version line without a version"},
+    {"ads/sjbb.html", PageKind::Text, "upgrade program version in About", "shows the About version line without a version"},
+    {"ads/gyrjjt.html", PageKind::Text, "About description in Simplified Chinese", "shows About without a description"},
+    {"ads/gyrjft.html", PageKind::Text, "About description in Traditional Chinese", "shows About without a description"},
+    {"ads/gyrjyy.html", PageKind::Text, "About description in English", "shows About without a description"},
+};
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool isUtf8WithGbkForm(std::string_view bytes) {
+    bool wide = false;
+    for (unsigned char c : bytes) wide = wide || c >= 0x80;
+    return wide && gbkToUtf8(bytes) != bytes && utf8ToGbk(bytes).has_value();
+}
+
+}  // namespace
+
+std::span<const PageInfo> serverPageTable() { return kPages; }
+
+const PageInfo* findServerPage(std::string_view path) {
+    for (const PageInfo& page : kPages)
+        if (page.path == path) return &page;
+    return nullptr;
+}
+
+int periodToMilliseconds(std::string_view text) { return truncateToInt(textToNumber(text) * 1000); }
+
+std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
+    switch (kind) {
+        case PageKind::Page:
+            if (text.empty()) return "empty";
+            return std::nullopt;
+        case PageKind::Switch:
+            if (readSwitch(text) != Switch::Neither) return std::nullopt;
+            return "not exactly 开 or 关";
+        case PageKind::Number: {
+            if (periodToMilliseconds(text) > 0) return std::nullopt;
+            if (textToNumber(text) == 0 && trimmed(text).find_first_of("0123456789") != 0) return "not a number";
+            return "not a positive period";
+        }
+        case PageKind::Address:
+            if (isWebAddress(text)) return std::nullopt;
+            return "not an absolute http or https address";
+        case PageKind::Text:
+            if (text.empty()) return "empty";
+            if (text.find(kReplacement) != std::string_view::npos) return "not valid GBK text";
+            return std::nullopt;
+        case PageKind::Language:
+            if (languageFromExactText(text)) return std::nullopt;
+            return "not 1, 2 or 3";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> pageRemedy(PageKind kind, std::string_view body) {
+    std::string_view bytes = body.substr(0, body.find('\0'));
+    std::string remedy;
+    auto add = [&remedy](std::string_view step) { remedy += (remedy.empty() ? "" : ", ") + std::string(step); };
+    if (bytes.starts_with(kUtf8Bom)) {
+        bytes.remove_prefix(kUtf8Bom.size());
+        add("remove the byte-order mark");
+    }
+    std::string text = gbkToUtf8(bytes);
+    if (pageProblem(kind, text) && isUtf8WithGbkForm(bytes)) {
+        text = std::string(bytes);
+        add("save it in GBK, not UTF-8");
+    }
+    if (pageProblem(kind, text) && trimmed(text) != text) {
+        text = std::string(trimmed(text));
+        add("remove the blanks and line breaks around the value");
+    }
+    if (remedy.empty() || pageProblem(kind, text)) return std::nullopt;
+    return remedy + " (it then reads \"" + text + "\")";
+}
+
+}  // namespace veloro

@@ -1,0 +1,48 @@
+#pragma once
+// Every page that the shell reads from the service's server, with the kind of body its role
+// needs and what the shell does when the body does not fit. The operators' page tool checks
+// a web root against this table.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veloro {
+
+enum class PageKind {
+    Page,      // a page shown in a browser: it must be there
+    Switch,    // exactly "开" or "关"
+    Number,    // a number of seconds that gives a positive timer period
+    Address,   // an absolute http or https address
+    Text,      // a name, caption, version or account number: not empty
+    Language,  // "1", "2" or "3"
+};
+
+struct PageInfo {
+    std::string_view path;       // relative to the base address; "" is the start page
+    PageKind kind;
+    std::string_view role;       // what the page steers
+    std::string_view whenWrong;  // what the shell does when the body does not fit the kind
+    std::string_view gate = {};  // a switch page: while it reads "关", the shell never reads this page
+};
+
+// In the order the shell first meets them.
+std::span<const PageInfo> serverPageTable();
+// The entry for a relative path ("ads/ksqd.html"); nothing for a page the shell does not read.
+const PageInfo* findServerPage(std::string_view path);
+
+// Why a body, taken as text the way the shell takes it, does not fit the kind; nothing when it
+// fits. Any body but the empty one fits a Page.
+std::optional<std::string> pageProblem(PageKind kind, std::string_view text);
+
+// The backdrop timer's period for the text of the period page, in milliseconds as the shell
+// sets it: seconds times 1000, truncated toward zero; 0 or less stops the timer.
+int periodToMilliseconds(std::string_view text);
+
+// A likely cause of a body that does not fit, found by reading the bytes more leniently (a
+// byte-order mark, UTF-8 in place of GBK, blanks or line breaks around the value); nothing
+// when no lenient reading fits either.
+std::optional<std::string> pageRemedy(PageKind kind, std::string_view body);
+
+}  // namespace veloro

@@ -1,0 +1,85 @@
+"""The desktop session the program meets: a Wayland session runs it through XWayland unless the user has
+chosen a platform; and how the program names itself to the service's server."""
+
+import unittest
+from pathlib import Path
+
+from harness import ShellTestCase, wait_until
+from test_startup import MainWindowChecks, START_SWITCH_PAGE
+
+WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}  # no compositor behind it
+ON, OFF = "开", "关"
+LOCAL_MODE = {START_SWITCH_PAGE: ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,
+              "/ads/qzsj.html": OFF, "/": "<html><body style='margin:0;background:#1e90ff'></body></html>"}
+SHELL_AGENT = "Veloro/1.0.1303.21 (Linux)"
+BROWSER_AGENT_END = " Veloro/1.0.1303.21"
+
+
+def helper_environment(shell):
+    """The environment of the web engine's helper process, which the program starts with its own."""
+    def helper():
+        for pid in shell.processes():
+            try:
+                if Path(f"/proc/{pid}/comm").read_text().startswith("QtWebEngineProc"):
+                    entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+                    return dict(e.decode(errors="replace").split("=", 1) for e in entries if b"=" in e)
+            except OSError:
+                continue
+        return None
+
+    return wait_until(helper, 30, "the web engine's helper process", detail=lambda: shell.processes())
+
+
+class WaylandSessionTest(MainWindowChecks, ShellTestCase):
+
+    def assert_runs_through_x11(self, session):
+        shell = self.start_shell(env=session)
+        window = self.assert_main_window_shown(shell)
+        # Qt falls back to X11 by itself when no compositor answers; the program must not rely on that.
+        self.assertEqual(helper_environment(shell).get("QT_QPA_PLATFORM"), "xcb")
+        self.close_and_expect_exit(shell, window)
+
+    def test_wayland_session_shows_the_main_window_at_its_place_in_the_x_display(self):
+        self.assert_runs_through_x11(WAYLAND_SESSION)
+
+    def test_wayland_session_named_by_its_display_alone(self):
+        self.assert_runs_through_x11({"WAYLAND_DISPLAY": WAYLAND_SESSION["WAYLAND_DISPLAY"]})
+
+    def test_an_x11_session_is_left_to_qt(self):
+        shell = self.start_shell(env={"XDG_SESSION_TYPE": "x11"})
+        window = self.assert_main_window_shown(shell)
+        self.assertNotIn("QT_QPA_PLATFORM", helper_environment(shell))
+        self.close_and_expect_exit(shell, window)
+
+    def test_a_platform_the_user_chose_is_kept(self):
+        # Wayland chosen by the user, with no compositor to reach: the program cannot open its windows
+        # (it would, had the choice been overridden).
+        shell = self.start_shell(env=dict(WAYLAND_SESSION, QT_QPA_PLATFORM="wayland"))
+        self.assertNotEqual(shell.wait_exit(timeout=30), 0)
+        self.assertEqual(self.display.windows(window_class="veloro", visible=False), [])
+        self.assertEqual(self.server.requests(), [])
+
+
+class IdentityTest(MainWindowChecks, ShellTestCase):
+    pages = LOCAL_MODE
+
+    def test_fetches_and_browsers_name_the_program(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        self.server.wait_for("/")
+        # In the local mode the shell itself fetches the ads/ pages, and the browser shows the start page
+        # (asking for its icon too).
+        shell_fetches = [r for r in self.server.requests() if r.path.startswith("/ads/")]
+        browser_fetches = [r for r in self.server.requests() if not r.path.startswith("/ads/")]
+        self.assertGreaterEqual(len(shell_fetches), 5)
+        for request in shell_fetches:
+            self.assertEqual(request.headers.get("User-Agent"), SHELL_AGENT, request.target)
+        for request in browser_fetches:
+            agent = request.headers.get("User-Agent", "")
+            self.assertTrue(agent.startswith("Mozilla/5.0 ") and agent.endswith(BROWSER_AGENT_END),
+                            f"the browser's User-Agent {agent!r} for {request.target}")
+        self.close_and_expect_exit(shell, window)
+
+
+if __name__ == "__main__":
+    unittest.main()

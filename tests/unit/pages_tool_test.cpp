@@ -1,0 +1,237 @@
+// The operators' page tool: check, show and set, from a web root folder and from a server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "core/pagetable.h"
+#include "platform/system/files.h"
+#include "tests/support/pageserver.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/toolrun.h"
+
+namespace veloro {
+namespace {
+
+using test::shellQuoted;
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+
+// A body that fits each kind.
+std::string goodBody(PageKind kind) {
+    switch (kind) {
+        case PageKind::Page: return "<html><body>page</body></html>";
+        case PageKind::Switch: return kOn;
+        case PageKind::Number: return "300";
+        case PageKind::Address: return "http://127.0.0.1:8731/x.html";
+        case PageKind::Text: return "\xCE\xAC\xC2\xE5";  // 维洛
+        case PageKind::Language: return "1";
+    }
+    return {};
+}
+
+// The pages of a site that fits, by relative path ("" the start page).
+std::map<std::string, std::string> goodSite() {
+    std::map<std::string, std::string> site;
+    for (const PageInfo& page : serverPageTable()) site[std::string(page.path)] = goodBody(page.kind);
+    return site;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class PagesTool : public ::testing::Test {
+protected:
+    void writeSite(const std::map<std::string, std::string>& site) {
+        std::filesystem::create_directories(dir.file("ads"));
+        for (auto& [path, body] : site) ASSERT_TRUE(writeFileAtomically(file(path), body)) << path;
+    }
+    std::string file(const std::string& path) const { return dir.file(path.empty() ? "index.html" : path); }
+    test::ToolRun run(const std::string& args) { return test::runTool(VELORO_PAGES, args); }
+    test::ToolRun check() { return run("check " + shellQuoted(dir.path())); }
+
+    test::TempDir dir;
+};
+
+TEST_F(PagesTool, CheckPassesASiteThatFits) {
+    writeSite(goodSite());
+    test::ToolRun result = check();
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(lines(result.out).size(), 1u) << result.out;
+}
+
+TEST_F(PagesTool, CheckPrintsOneLinePerProblemWithWhatThePageHoldsAndWhatTheShellDoes) {
+    struct Broken {
+        std::string path, body;  // body "-" removes the page
+        std::string holds, fragment;
+    };
+    const Broken broken[] = {
+        {"ads/ksqd.html", kOn + "\n", "holds \"开\\n\" (bytes BF AA 0A)", "starts in neither mode"},
+        {"ads/zdylm1.html", "\xE5\xBC\x80", "(bytes E5 BC 80)", "save it in GBK, not UTF-8"},
+        {"ads/btsj.html", "0", "holds \"0\"", "not a positive period"},
+        {"ads/zdylm2dz.html", "{{BASE}}featured/", "holds \"{{BASE}}featured/\"", "not an absolute http or https"},
+        {"ads/rjyy.html", "4", "holds \"4\"", "not 1, 2 or 3"},
+        {"ads/namejt.html", "", "holds an empty body", "shows an empty program name"},
+        {"ads/kefuqq.html", "-", "holds nothing (no such file)", "missing"},
+        {"", "-", "holds nothing (no such file)", "(start page)"},
+    };
+    auto site = goodSite();
+    for (const Broken& b : broken) {
+        if (b.body == "-") site.erase(b.path);
+        else site[b.path] = b.body;
+    }
+    writeSite(site);
+    test::ToolRun result = check();
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    auto printed = lines(result.out);
+    ASSERT_EQ(printed.size(), std::size(broken)) << result.out;
+    for (const Broken& b : broken) {
+        const std::string name = b.path.empty() ? "(start page)" : b.path;
+        auto line = std::find_if(printed.begin(), printed.end(), [&](auto& l) { return l.starts_with(name + " ("); });
+        ASSERT_NE(line, printed.end()) << name << "\n" << result.out;
+        EXPECT_NE(line->find(b.holds), std::string::npos) << *line;
+        EXPECT_NE(line->find(b.fragment), std::string::npos) << *line;
+        EXPECT_NE(line->find("; the shell " + std::string(findServerPage(b.path)->whenWrong)), std::string::npos) << *line;
+    }
+}
+
+TEST_F(PagesTool, PagesBehindASwitchThatIsOffAreNotChecked) {
+    auto site = goodSite();
+    site.erase("ads/ads1rn.html");
+    site["ads/ads1dz.html"] = "";
+    site["ads/wz1kg.html"] = kOff;
+    site["ads/qzsj.html"] = kOff;
+    site.erase("ads/1.0.1303.21.html");
+    site.erase("");
+    site["index.php"] = "<?php echo 'start'; ?>";  // the start page may be any index page
+    writeSite(site);
+    test::ToolRun passed = check();
+    EXPECT_EQ(passed.exitCode, 0) << passed.out;
+    EXPECT_EQ(passed.out, "All 37 pages that the shell reads fit; 3 behind a switch that reads 关 were not checked.\n");
+
+    ASSERT_TRUE(writeFileAtomically(file("ads/wz1kg.html"), kOn));
+    test::ToolRun result = check();
+    EXPECT_EQ(result.exitCode, 1);
+    auto printed = lines(result.out);
+    ASSERT_EQ(printed.size(), 2u) << result.out;
+    EXPECT_TRUE(printed[0].starts_with("ads/ads1rn.html ")) << printed[0];
+    EXPECT_TRUE(printed[1].starts_with("ads/ads1dz.html ")) << printed[1];
+}
+
+TEST_F(PagesTool, CheckReadsARunningServerWithTheShellsClient) {
+    test::PageServer server;
+    for (auto& [path, body] : goodSite()) server.set("/" + path, body);
+    test::ToolRun good = run("check " + server.base());
+    EXPECT_EQ(good.exitCode, 0) << good.out;
+    EXPECT_EQ(server.requests().size(), serverPageTable().size());
+    for (auto& r : server.requests()) EXPECT_EQ(r.userAgent, "Veloro/1.0.1303.21 (Linux)");
+
+    server.set("/ads/ttkg.html", kOn, 404);
+    server.set("/ads/bb.html", "");
+    test::ToolRun bad = run("check " + server.base().substr(0, server.base().size() - 1));  // no final "/"
+    EXPECT_EQ(bad.exitCode, 1);
+    auto printed = lines(bad.out);
+    ASSERT_EQ(printed.size(), 2u) << bad.out;
+    EXPECT_TRUE(printed[0].starts_with("ads/ttkg.html (exit pop-up, server mode): holds nothing (HTTP status 404): missing"))
+        << printed[0];
+    EXPECT_TRUE(printed[1].starts_with("ads/bb.html (main program version in About): holds an empty body: empty"))
+        << printed[1];
+}
+
+TEST_F(PagesTool, AServerThatIsNotThereIsOneProblem) {
+    std::string base;
+    {
+        test::PageServer gone;
+        base = gone.base();
+    }
+    test::ToolRun result = run("check " + base);
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_EQ(lines(result.out).size(), 1u) << result.out;
+    EXPECT_TRUE(result.out.starts_with(base + " cannot be reached (")) << result.out;
+}
+
+TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
+    auto site = goodSite();
+    site["ads/ksqd.html"] = kOff;
+    site["ads/zdylm2.html"] = kOff;
+    site["ads/zdylm1dz.html"] = "http://127.0.0.1:8731/games/";
+    site["ads/wz3kg.html"] = kOff;
+    site["ads/ads1rn.html"] = "\xD0\xC2\xC6\xAC";  // 新片
+    site["ads/btsj.html"] = "1.5";
+    writeSite(site);
+    test::ToolRun result = run("show " + shellQuoted(dir.path()));
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    for (const char* expected : {"Start-up: server mode", "  Simplified Chinese: \"维洛\"",
+                                 "  4 \"http://127.0.0.1:8731/games/\"\n  5 hidden\n",
+                                 "  1 main window: shown, \"新片\", opens \"http://127.0.0.1:8731/x.html\"",
+                                 "  3 application window: hidden", "Forced upgrade: this version (1.0.1303.21) must upgrade",
+                                 "Backdrop advertisement: on, first after 60 s, then every 1.5 s",
+                                 "Forced language: on, stores \"1\" on Exit"})
+        EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
+}
+
+TEST_F(PagesTool, SetWritesTheExactGbkBytesWithoutALineBreak) {
+    std::filesystem::create_directories(dir.file("ads"));
+    struct Case {
+        std::string page, text, bytes;
+    };
+    const Case cases[] = {
+        {"ads/ksqd.html", "关", kOff},
+        {"zdylm1.html", "开", kOn},  // the folder ads/ may be left out
+        {"ads/namejt.html", "维洛影音", "\xCE\xAC\xC2\xE5\xD3\xB0\xD2\xF4"},
+        {"ads/btsj.html", "300", "300"},
+        {"ads/rjyy.html", "3", "3"},
+    };
+    for (const Case& c : cases) {
+        test::ToolRun result = run("set " + shellQuoted(dir.path()) + " " + c.page + " " + shellQuoted(c.text));
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(result.out, "");
+        const std::string path = c.page.starts_with("ads/") ? c.page : "ads/" + c.page;
+        EXPECT_EQ(readWholeFile(file(path)), c.bytes) << c.page;
+    }
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.file("ads"))) names.push_back(e.path().filename());
+    EXPECT_EQ(names.size(), std::size(cases)) << "no temporary file is left behind";
+}
+
+TEST_F(PagesTool, SetRefusesWhatTheShellCannotUseAndLeavesThePage) {
+    writeSite(goodSite());
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"ads/ksqd.html " + shellQuoted("😀"), "no GBK form"},
+        {"ads/other.html x", "not a page the shell reads"},
+        {"ads/tv.html x", "a page the browsers show"},
+        {"ads/ksqd.html on", "\"on\" is not exactly 开 or 关"},
+        {"ads/btsj.html " + shellQuoted("abc"), "not a number"},
+        {"ads/zdylm1dz.html games/", "not an absolute http or https address"},
+    };
+    for (const Case& c : cases) {
+        test::ToolRun result = run("set " + shellQuoted(dir.path()) + " " + c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.args;
+        EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(readWholeFile(file("ads/ksqd.html")), kOn);
+    EXPECT_EQ(check().exitCode, 0);
+
+    EXPECT_EQ(run("set --force " + shellQuoted(dir.path()) + " ads/ksqd.html on").exitCode, 0);
+    EXPECT_EQ(readWholeFile(file("ads/ksqd.html")), "on");
+}
+
+TEST_F(PagesTool, MisuseGivesUsageAndExitCode2) {
+    for (std::string args : std::vector<std::string>{"", "check", "frobnicate x", "check a b", "set x y", "show " + dir.file("absent")}) {
+        test::ToolRun result = run(args);
+        EXPECT_EQ(result.exitCode, 2) << args;
+        EXPECT_FALSE(result.out.empty()) << args;
+    }
+}
+
+}  // namespace
+}  // namespace veloro

@@ -1,0 +1,282 @@
+// veloro-pages: checks, shows and sets the pages under ads/ that steer the shell, reading them
+// with the shell's own code, so that its verdict is the shell's.
+//
+//   veloro-pages check DIR|URL      one line per page that the shell cannot use; exit 1 if any
+//   veloro-pages show DIR|URL       what the shell will do with these pages
+//   veloro-pages set DIR PAGE TEXT  writes the page as the exact GBK bytes of TEXT
+//
+// DIR is the web root folder of the service (the folder that holds ads/), URL the base address
+// the shell uses (the address of the start page).
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/language.h"
+#include "core/pagetable.h"
+#include "core/serveraddress.h"
+#include "core/textnumber.h"
+#include "platform/system/files.h"
+#include "platform/system/gbk.h"
+#include "platform/system/version.h"
+#include "tools/pages/pagesource.h"
+
+namespace veloro::pages {
+namespace {
+
+constexpr int kProblems = 1;
+constexpr int kMisuse = 2;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: veloro-pages check DIR|URL\n"
+                 "       veloro-pages show DIR|URL\n"
+                 "       veloro-pages set [--force] DIR PAGE TEXT\n");
+    return kMisuse;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "veloro-pages: %s\n", message.c_str());
+    return kMisuse;
+}
+
+std::string pageName(std::string_view path) { return path.empty() ? "(start page)" : std::string(path); }
+
+// The text as a reader can see it: quoted, control characters escaped, long texts cut.
+std::string shown(std::string_view text, size_t kShown = 60) {
+    std::string out = "\"";
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > kShown) {
+            out += "...";
+            break;
+        }
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c == '"' || c == '\\') out += std::string("\\") + static_cast<char>(c);
+        else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+// What a page holds: its text as the shell reads it and, for short bodies that are more than
+// plain ASCII, its bytes.
+std::string holds(const PageRead& page) {
+    if (!page.present) return "nothing (" + page.why + ")";
+    std::string text = bodyToText(page.body);
+    std::string out = page.body.empty() ? "an empty body" : shown(text);
+    bool plain = true;
+    for (unsigned char c : page.body) plain = plain && c >= 0x20 && c < 0x7F;
+    if (!plain && page.body.size() <= 16) {
+        out += " (bytes";
+        for (unsigned char c : page.body) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", c);
+            out += hex;
+        }
+        out += ")";
+    }
+    return out;
+}
+
+// The text the shell reads from a page: the empty text when the page is not there.
+std::string textOf(PageSource& source, std::string_view path) {
+    const PageRead& page = source.read(path);
+    return page.present ? bodyToText(page.body) : std::string();
+}
+
+Switch switchOf(PageSource& source, std::string_view path) { return readSwitch(textOf(source, path)); }
+
+// ---------------------------------------------------------------------------------------------
+// check
+
+std::optional<std::string> problemOf(const PageInfo& info, const PageRead& page) {
+    if (!page.present) return "missing";
+    return pageProblem(info.kind, bodyToText(page.body));
+}
+
+int check(PageSource& source, const std::string& name) {
+    const PageRead& start = source.read("");
+    if (!start.present && source.unreachable()) {
+        std::printf("%s cannot be reached (%s): the shell shows no page and reads every switch as neither 开 nor 关\n",
+                    name.c_str(), start.why.c_str());
+        return kProblems;
+    }
+    int problems = 0, unread = 0;
+    for (const PageInfo& info : serverPageTable()) {
+        if (!info.gate.empty() && switchOf(source, info.gate) == Switch::Off) {  // never read
+            ++unread;
+            continue;
+        }
+        const PageRead& page = source.read(info.path);
+        auto problem = problemOf(info, page);
+        if (!problem) continue;
+        ++problems;
+        std::string line = pageName(info.path) + " (" + std::string(info.role) + "): holds " + holds(page) + ": " +
+                           *problem;
+        if (page.present)
+            if (auto remedy = pageRemedy(info.kind, page.body)) line += "; to fix: " + *remedy;
+        line += "; the shell " + std::string(info.whenWrong);
+        std::printf("%s\n", line.c_str());
+    }
+    if (problems == 0 && unread == 0) std::printf("All %zu pages fit.\n", serverPageTable().size());
+    if (problems == 0 && unread > 0)
+        std::printf("All %zu pages that the shell reads fit; %d behind a switch that reads 关 were not checked.\n",
+                    serverPageTable().size() - unread, unread);
+    return problems ? kProblems : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// show
+
+// A switch as the shell acts on it; for anything else the reader sees what the shell does.
+std::string onOff(PageSource& source, std::string_view path, std::string_view on, std::string_view off) {
+    switch (switchOf(source, path)) {
+        case Switch::On: return std::string(on);
+        case Switch::Off: return std::string(off);
+        case Switch::Neither: break;
+    }
+    return "neither 开 nor 关 in " + std::string(path) + ": the shell " + std::string(findServerPage(path)->whenWrong);
+}
+
+std::string textLine(PageSource& source, std::string_view path) {
+    std::string text = textOf(source, path);
+    return text.empty() ? "(empty)" : shown(text, text.size());
+}
+
+std::string secondsOf(int ms) {
+    std::string s = std::to_string(ms / 1000);
+    if (ms % 1000) {
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03d", ms % 1000);
+        s += std::string(fraction).substr(0, std::string(fraction).find_last_not_of('0') + 1);
+    }
+    return s + " s";
+}
+
+void show(PageSource& source, const std::string& name) {
+    auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    const Switch mode = switchOf(source, "ads/ksqd.html");
+    const bool server = mode == Switch::Off;
+    print("Pages of " + name);
+    print("Start-up: " + onOff(source, "ads/ksqd.html",
+                               "local mode: program name from the language file; no backdrop, side pop-up, exit "
+                               "pop-up or forced language; Exit ends the program at once",
+                               "server mode: program name from the server; backdrop and side pop-up advertising; "
+                               "the exit pop-up and the forced language on Exit"));
+    print(std::string("Program names") + (server ? "" : " (Settings and About)") + ":");
+    for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
+        static constexpr LanguageTexts kNames{"Simplified Chinese", "Traditional Chinese", "English"};
+        print("  " + std::string(kNames[language]) + ": " + textLine(source, languageInfo(language).namePage));
+    }
+
+    print("Columns:");
+    print("  1 " + source.where(""));
+    print("  2 " + source.where("ads/tv.html"));
+    print("  3 " + source.where("ads/app.html"));
+    for (int column : {4, 5}) {
+        const std::string n = std::to_string(column - 3);
+        const std::string address = textOf(source, "ads/zdylm" + n + "dz.html");
+        const bool hidden = switchOf(source, "ads/zdylm" + n + ".html") == Switch::Off;
+        print("  " + std::to_string(column) + " " + (hidden ? "hidden" : address.empty() ? "(no address)" : shown(address)));
+    }
+
+    static constexpr std::string_view kCarriers[] = {"main window", "player window", "application window",
+                                                     "second application window"};
+    print("Text advertisements:");
+    for (int n = 1; n <= 4; ++n) {
+        const std::string digit = std::to_string(n);
+        std::string line = "  " + digit + " " + std::string(kCarriers[n - 1]) + ": ";
+        if (switchOf(source, "ads/wz" + digit + "kg.html") != Switch::On)
+            line += "hidden";
+        else
+            line += "shown, " + textLine(source, "ads/ads" + digit + "rn.html") + ", opens " +
+                    textLine(source, "ads/ads" + digit + "dz.html");
+        print(line);
+    }
+
+    const std::string versionPage = "ads/" + std::string(kVersion) + ".html";
+    std::string upgrade = "off";
+    if (switchOf(source, "ads/qzsj.html") == Switch::On)
+        upgrade = switchOf(source, versionPage) == Switch::On
+                      ? "this version (" + std::string(kVersion) + ") must upgrade: the shell tells the user, "
+                        "starts Update and ends"
+                      : "on, this version (" + std::string(kVersion) + ") may run";
+    print("Forced upgrade: " + upgrade);
+
+    const std::string serverOnly = server ? "" : " (server mode only; not used now)";
+    std::string backdrop = onOff(source, "ads/btkg.html", "on", "off");
+    if (switchOf(source, "ads/btkg.html") == Switch::On) {
+        const int ms = periodToMilliseconds(textOf(source, "ads/btsj.html"));
+        backdrop += ms > 0 ? ", first after 60 s, then every " + secondsOf(ms)
+                           : ", once after 60 s (no positive period in ads/btsj.html)";
+        backdrop += ", page " + source.where("ads/beitou.html");
+    }
+    print("Backdrop advertisement" + serverOnly + ": " + backdrop);
+    print("Side pop-up" + serverOnly + ": " + onOff(source, "ads/ytkg.html", "on, page " + source.where("ads/youtan.html"), "off"));
+    print("Exit pop-up" + serverOnly + ": " + onOff(source, "ads/ttkg.html", "on, page " + source.where("ads/tuitan.html"), "off"));
+    std::string forced = onOff(source, "ads/rjyyqz.html", "on", "off");
+    if (switchOf(source, "ads/rjyyqz.html") == Switch::On) forced += ", stores " + textLine(source, "ads/rjyy.html") + " on Exit";
+    print("Forced language" + serverOnly + ": " + forced);
+
+    print("About:");
+    print("  main program version: " + textLine(source, "ads/bb.html"));
+    print("  upgrade program version: " + textLine(source, "ads/sjbb.html"));
+    print("  support account: " + textLine(source, "ads/kefuqq.html"));
+    print("  description (Simplified Chinese): " + textLine(source, "ads/gyrjjt.html"));
+    print("  description (Traditional Chinese): " + textLine(source, "ads/gyrjft.html"));
+    print("  description (English): " + textLine(source, "ads/gyrjyy.html"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// set
+
+int set(const std::string& root, std::string page, const std::string& text, bool force) {
+    if (!page.starts_with("ads/")) page = "ads/" + page;
+    const PageInfo* info = findServerPage(page);
+    if (!info) return fail(page + " is not a page the shell reads");
+    if (info->kind == PageKind::Page) return fail(page + " is a page the browsers show; edit it as a web page");
+    auto gbk = utf8ToGbk(text);
+    if (!gbk) return fail("the text has no GBK form (or is not UTF-8): " + shown(text));
+    if (auto problem = pageProblem(info->kind, text); problem && !force)
+        return fail(page + " (" + std::string(info->role) + "): " + shown(text) + " is " + *problem +
+                    "; the shell " + std::string(info->whenWrong) + ". Use --force to write it all the same");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return fail("no such folder: " + root);
+    const std::string folder = root + "/ads";
+    std::filesystem::create_directory(folder, ec);
+    FolderSource source(root);
+    if (!writeFileAtomically(source.file(page), *gbk)) return fail("cannot write " + source.file(page));
+    return 0;
+}
+
+}  // namespace
+}  // namespace veloro::pages
+
+int main(int argc, char** argv) {
+    using namespace veloro::pages;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage();
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "set") {
+        bool force = !args.empty() && args[0] == "--force";
+        if (force) args.erase(args.begin());
+        if (args.size() != 3) return usage();
+        return set(args[0], args[1], args[2], force);
+    }
+    if ((command != "check" && command != "show") || args.size() != 1) return usage();
+    std::string error;
+    auto source = PageSource::open(args[0], error);
+    if (!source) return fail(error);
+    if (command == "check") return check(*source, args[0]);
+    show(*source, args[0]);
+    return 0;
+}
