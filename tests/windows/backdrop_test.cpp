@@ -92,7 +92,8 @@ TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
     }
     EXPECT_EQ(closer.seen, (std::vector<QString>{"英语", "繁体", "中文"}));
 
-    // Reload acts on this window's page.
+    // Reload acts on this window's page, once it has one: a reload during the first load is lost.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->超文本界面框1->url().isEmpty() && !w->超文本界面框1->page()->isLoading(); }, 30000));
     QSignalSpy loads(w->超文本界面框1, &QWebEngineView::loadStarted);
     menus.menu(Language::English)->actions()[3]->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() > 0; }, 5000));
