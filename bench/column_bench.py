@@ -2,7 +2,8 @@
 demo service, beside a bare browser view opening the same page in a new view, in one run.
 
 The shell starts, shows its start page, and then column 2 (live TV) is clicked in the virtual
-display; the time runs from the click to the application window's page completed. The bare view
+display; the time runs from the click (once xdotool has sent it) to the application window's page
+completed. The bare view
 starts on the start page too, then opens the TV page in a new view on a line from its input; the
 time runs from that line to the page completed. Prints the medians and their ratio.
 """
@@ -39,8 +40,11 @@ def shell_run(command, env):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         rest = read_until(proc, b"start page completed", time.monotonic())
+        subprocess.run(["xdotool", "mousemove", str(COLUMN_2[0]), str(COLUMN_2[1])], env=env, check=True)
+        # xdotool takes some 100 ms to start and sends the click at its end: the clock starts when it
+        # has sent it.
+        subprocess.run(["xdotool", "click", "1"], env=env, check=True)
         start = time.monotonic()
-        subprocess.run(["xdotool", "mousemove", str(COLUMN_2[0]), str(COLUMN_2[1]), "click", "1"], env=env, check=True)
         read_until(proc, b"column page completed", start, buffer=rest)
         return time.monotonic() - start
     finally:
