@@ -5,6 +5,7 @@ each run is timed from process start to the start page's document completed. Pri
 medians and their ratio.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -72,15 +73,20 @@ def point_at(folder, port):
     open(service, "wb").write(b"\n".join(lines))
 
 
-def main():
+def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program-folder", required=True)
     parser.add_argument("--baseline", required=True)
     parser.add_argument("--demo-server", required=True)
     parser.add_argument("--site", required=True)
     parser.add_argument("--runs", type=int, default=5)
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+@contextlib.contextmanager
+def demo_service_and_display(args):
+    """The demo service on a free port, a virtual display, and a copy of the program folder pointed at the
+    service; yields (work folder, program folder copy, service address, display name)."""
     work = tempfile.mkdtemp(prefix="veloro-bench-")
     port = free_port()
     server = subprocess.Popen([args.demo_server, "--port", str(port), "--root", args.site],
@@ -91,25 +97,39 @@ def main():
         folder = os.path.join(work, "app")
         shutil.copytree(args.program_folder, folder)
         point_at(folder, port)
-        shell, bare = [], []
-        for i in range(args.runs):
-            home = os.path.join(work, "run%d" % i)
-            env = dict(os.environ, DISPLAY=display, no_proxy="127.0.0.1,localhost",
-                       XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                       XDG_CACHE_HOME=home + "/cache", QT_LOGGING_RULES="veloro.startup.info=true")
-            shutil.copy(os.path.join(args.program_folder, "Config.ini"), folder)
-            shell.append(timed_run([os.path.join(folder, "veloro")], env))
-            bare.append(timed_run([args.baseline, "http://127.0.0.1:%d/" % port], env))
-        s, b = statistics.median(shell), statistics.median(bare)
-        print("shell start-up to start page completed: median %.0f ms (runs: %s)" % (s * 1000, ", ".join("%.0f" % (x * 1000) for x in shell)))
-        print("bare browser view, same page:           median %.0f ms (runs: %s)" % (b * 1000, ", ".join("%.0f" % (x * 1000) for x in bare)))
-        print("ratio shell / bare: %.2f" % (s / b))
+        yield work, folder, "http://127.0.0.1:%d/" % port, display
     finally:
         server.terminate()
         xvfb.terminate()
         server.wait()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def run_environment(home, display, logging_rules):
+    """A fresh home for one run; the shell's Config.ini is put back by the caller."""
+    return dict(os.environ, DISPLAY=display, HOME=home, no_proxy="127.0.0.1,localhost",
+                XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
+                QT_LOGGING_RULES=logging_rules)
+
+
+def report(what, shell, bare):
+    s, b = statistics.median(shell), statistics.median(bare)
+    print("shell, %s: median %.0f ms (runs: %s)" % (what, s * 1000, ", ".join("%.0f" % (x * 1000) for x in shell)))
+    print("bare browser view, same page: median %.0f ms (runs: %s)" % (b * 1000, ", ".join("%.0f" % (x * 1000) for x in bare)))
+    print("ratio shell / bare: %.2f" % (s / b))
+
+
+def main():
+    args = arguments()
+    with demo_service_and_display(args) as (work, folder, address, display):
+        shell, bare = [], []
+        for i in range(args.runs):
+            env = run_environment(os.path.join(work, "run%d" % i), display, "veloro.startup.info=true")
+            shutil.copy(os.path.join(args.program_folder, "Config.ini"), folder)
+            shell.append(timed_run([os.path.join(folder, "veloro")], env))
+            bare.append(timed_run([args.baseline, address], env))
+        report("start-up to start page completed", shell, bare)
 
 
 if __name__ == "__main__":

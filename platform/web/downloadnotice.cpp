@@ -21,7 +21,8 @@ DownloadNotice::DownloadNotice(const QString& text)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrap(true);
-    setMaximumWidth(420);
+    setMinimumWidth(360);
+    setMaximumWidth(480);
     setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; color: #202020; padding: 10px 14px; }")
                       .arg(kMenuColours[0].name(), kMenuColours[2].name()));
     adjustSize();

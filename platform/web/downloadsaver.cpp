@@ -20,24 +20,27 @@ QDir DownloadSaver::downloadFolder() {
     return QDir(path);
 }
 
-QString DownloadSaver::uniqueFileName(const QDir& folder, const QString& suggested) {
+QString DownloadSaver::uniqueFileName(const QDir& folder, const QString& suggested, const QSet<QString>& taken) {
+    auto free = [&](const QString& name) { return !folder.exists(name) && !taken.contains(folder.filePath(name)); };
     QString name = QFileInfo(suggested).fileName().trimmed();
     if (name.isEmpty() || name == "." || name == "..") name = QStringLiteral("download");
-    if (!folder.exists(name)) return name;
+    if (free(name)) return name;
     // "setup.tar.gz" becomes "setup (1).tar.gz"; a name starting with a dot keeps it.
     const int dot = name.indexOf('.', 1);
     const QString stem = dot < 0 ? name : name.left(dot);
     const QString extension = dot < 0 ? QString() : name.mid(dot);
     for (int n = 1;; ++n) {
         QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-        if (!folder.exists(candidate)) return candidate;
+        if (free(candidate)) return candidate;
     }
 }
 
 void DownloadSaver::handleDownloadRequested(QWebEngineDownloadRequest* download) {
     const QDir folder = downloadFolder();
     download->setDownloadDirectory(folder.absolutePath());
-    download->setDownloadFileName(uniqueFileName(folder, download->downloadFileName()));
+    const QString name = uniqueFileName(folder, download->downloadFileName(), running_);
+    download->setDownloadFileName(name);
+    running_.insert(folder.filePath(name));
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
             [this, download] { handleDownloadFinished(download); });
     download->accept();
@@ -46,6 +49,7 @@ void DownloadSaver::handleDownloadRequested(QWebEngineDownloadRequest* download)
 void DownloadSaver::handleDownloadFinished(QWebEngineDownloadRequest* download) {
     if (!download->isFinished()) return;
     const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    running_.remove(path);
     if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
         DownloadNotice::post(QStringLiteral("下载完成，已保存到 Saved to:\n%1").arg(path));
     else if (download->state() == QWebEngineDownloadRequest::DownloadInterrupted)

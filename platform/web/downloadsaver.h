@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QWebEngineDownloadRequest;
@@ -19,12 +20,14 @@ public:
     // The user's download folder, made when missing.
     static QDir downloadFolder();
     // The suggested name reduced to a plain file name, with " (1)", " (2)" ... before its
-    // extension when the folder holds that name already.
-    static QString uniqueFileName(const QDir& folder, const QString& suggested);
+    // extension when the folder holds that name already, or a download still running took it.
+    static QString uniqueFileName(const QDir& folder, const QString& suggested, const QSet<QString>& taken = {});
 
 private:
     void handleDownloadRequested(QWebEngineDownloadRequest* download);
     void handleDownloadFinished(QWebEngineDownloadRequest* download);
+
+    QSet<QString> running_;  // paths of the downloads not yet finished
 };
 
 }  // namespace veloro

@@ -1,6 +1,7 @@
 #include "platform/web/fullscreenview.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -40,5 +41,10 @@ FullScreenView::~FullScreenView() {
 }
 
 void FullScreenView::resizeEvent(QResizeEvent*) { view_->setGeometry(rect()); }
+
+void FullScreenView::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    view_->triggerPageAction(QWebEnginePage::ExitFullScreen);
+}
 
 }  // namespace veloro

@@ -22,6 +22,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Closed from outside (a window manager): the page leaves its full screen, which ends the view.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWebEngineView* view_;

@@ -81,3 +81,14 @@ class DemoSiteCase(MainWindowChecks, ShellTestCase):
     def assert_placed_beside(self, shell, window, opener, offset=30):
         g, o = shell.geometry(window), shell.geometry(opener)
         self.assertEqual((g.x, g.y, g.width, g.height), (o.x + offset, o.y + offset, *SECONDARY_SIZE))
+
+
+class ColumnCase(DemoSiteCase):
+    """Opens the application window from a column of the main window."""
+
+    def open_column(self, shell, main, column, title):
+        shell.click(main, *COLUMN_LABELS[column])
+        window = shell.wait_for_window(name=f"{PROGRAM_NAME} {title}")
+        wait_until(lambda: warm(shell.pixel(window, *LOGO)), 30, f"the {title} page in the application window",
+                   detail=lambda: shell.pixel(window, *LOGO))
+        return window

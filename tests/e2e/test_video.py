@@ -31,8 +31,30 @@ class VideoTest(DemoSiteCase):
         wait_until(lambda: self.playing_state(0.2), 30, "the video playing")
         before = shell.geometry(player)
         config = self.folder.read_config()
+        full = self.enter_full_screen(shell, player)
+        shell.screenshot("full-screen")
+
+        shell.key("Escape", window=full)
+        self.assert_player_back(shell, player, before)
+        self.assertEqual(self.folder.read_config(), config, "no Config.ini key changes")
+
+        # Closed from outside, as a window manager would, the full screen ends the same way.
+        full = self.enter_full_screen(shell, player)
+        shell.close_window(full)
+        self.assert_player_back(shell, player, before)
+
+    def assert_player_back(self, shell, player, before):
+        wait_until(lambda: player in shell.windows(), 30, "the player back", detail=lambda: shell.windows())
+        self.assertEqual(shell.geometry(player), before, "the player's place and size")
+        wait_until(lambda: not self.video_states()[-1]["full"], 10, "the page out of its full screen")
+        self.assertEqual(shell.windows(name=PLAYER_TITLE), [player])
+
+    def enter_full_screen(self, shell, player):
+        """Clicks the video's full-screen button; returns the window that then covers the screen."""
+        g = shell.geometry(player)
         x, y = FULL_SCREEN_BUTTON
-        self.display.xdotool("mousemove", before.x + x, before.y + y)
+        # A move over the video brings its controls into view.
+        self.display.xdotool("mousemove", g.x + x - 40, g.y + y - 40, "mousemove", g.x + x, g.y + y)
 
         def button_shown():
             shot = shell.screenshot("controls", player)
@@ -49,11 +71,4 @@ class VideoTest(DemoSiteCase):
         # On the screen the video has taken the page's place: its header with the logo is gone.
         wait_until(lambda: not warm(shell.pixel(full[0], *PAGE_LOGO)), 20, "the video over the page on the screen",
                    detail=lambda: shell.pixel(full[0], *PAGE_LOGO))
-        shell.screenshot("full-screen")
-
-        shell.key("Escape", window=full[0])
-        wait_until(lambda: player in shell.windows(), 30, "the player back", detail=lambda: shell.windows())
-        self.assertEqual(shell.geometry(player), before, "the player's place and size")
-        wait_until(lambda: not self.video_states()[-1]["full"], 10, "the page out of its full screen")
-        self.assertEqual(shell.windows(name=PLAYER_TITLE), [player])
-        self.assertEqual(self.folder.read_config(), config, "no Config.ini key changes")
+        return full[0]

@@ -83,7 +83,7 @@ TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
                                          {"文字广告3", "toppic", {464, 4, 360, 24}, false},
                                          {"最大化按钮", "toppic", {925, 4, 26, 20}, true},
                                          {"WebBrowser1", "", {2, 28, 72, 76}, false},
-                                         {"WebBrowser应用专用", "", {200, 96, 72, 76}, true},
+                                         {"WebBrowser应用专用", "", {200, 96, 72, 76}, false},  // under the loading page
                                          {"超文本浏览框1", "", {0, 28, 984, 596}, true}}));
     EXPECT_EQ(url(appWindow->超文本浏览框1), loadingPage());
 

@@ -34,6 +34,9 @@ TEST(Downloads, ANameAlreadyInTheFolderGetsANumberAndPathsAreCutToTheFileName) {
                           Case{"../../.bashrc", ".bashrc"}, Case{"/etc/passwd", "passwd"}, Case{"", "download"},
                           Case{"..", "download"}})
         EXPECT_EQ(DownloadSaver::uniqueFileName(folder, c.suggested), QString::fromUtf8(c.expected)) << c.suggested;
+    // A download still running holds its name, though its file is not there yet.
+    const QSet<QString> running{folder.filePath("VeloroSetup.exe"), folder.filePath("VeloroSetup (1).exe")};
+    EXPECT_EQ(DownloadSaver::uniqueFileName(folder, "VeloroSetup.exe", running), "VeloroSetup (2).exe");
 }
 
 TEST(Downloads, AnOfferedFileIsSavedInTheDownloadFolderNeverOverwrittenAndANoticeSaysWhere) {

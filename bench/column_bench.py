@@ -1,0 +1,82 @@
+"""Time from a column click to the application window shown with its page completed, against the
+demo service, beside a bare browser view opening the same page in a new view, in one run.
+
+The shell starts, shows its start page, and then column 2 (live TV) is clicked in the virtual
+display; the time runs from the click (once xdotool has sent it) to the application window's page
+completed. The bare view
+starts on the start page too, then opens the TV page in a new view on a line from its input; the
+time runs from that line to the page completed. Prints the medians and their ratio.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup_bench import arguments, demo_service_and_display, report, run_environment  # noqa: E402
+
+COLUMN_2 = (50 + 203, 50 + 16)   # the main window's design place plus the label's centre
+
+
+def read_until(proc, mark, start, limit=60.0, buffer=b""):
+    while mark not in buffer:
+        if time.monotonic() - start > limit:
+            raise RuntimeError("no %r within %.0f s" % (mark, limit))
+        chunk = os.read(proc.stderr.fileno(), 4096)
+        if not chunk:
+            raise RuntimeError("ended before %r:\n%s" % (mark, buffer.decode(errors="replace")))
+        buffer += chunk
+    return buffer[buffer.index(mark) + len(mark):]
+
+
+def stop(proc):
+    proc.send_signal(signal.SIGKILL)
+    proc.wait()
+
+
+def shell_run(command, env):
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        rest = read_until(proc, b"start page completed", time.monotonic())
+        subprocess.run(["xdotool", "mousemove", str(COLUMN_2[0]), str(COLUMN_2[1])], env=env, check=True)
+        # xdotool takes some 100 ms to start and sends the click at its end: the clock starts when it
+        # has sent it.
+        subprocess.run(["xdotool", "click", "1"], env=env, check=True)
+        start = time.monotonic()
+        read_until(proc, b"column page completed", start, buffer=rest)
+        return time.monotonic() - start
+    finally:
+        stop(proc)
+
+
+def bare_run(command, env, address):
+    proc = subprocess.Popen(command + ["--then-stdin"], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    try:
+        rest = read_until(proc, b"start page completed", time.monotonic())
+        start = time.monotonic()
+        proc.stdin.write(address.encode() + b"\n")
+        proc.stdin.flush()
+        read_until(proc, b"page completed", start, buffer=rest)
+        return time.monotonic() - start
+    finally:
+        stop(proc)
+
+
+def main():
+    args = arguments()
+    with demo_service_and_display(args) as (work, folder, address, display):
+        shell, bare = [], []
+        for i in range(args.runs):
+            env = run_environment(os.path.join(work, "run%d" % i), display,
+                                  "veloro.startup.info=true;veloro.columns.info=true")
+            shutil.copy(os.path.join(args.program_folder, "Config.ini"), folder)
+            shell.append(shell_run([os.path.join(folder, "veloro")], env))
+            bare.append(bare_run([args.baseline, address], env, address + "ads/tv.html"))
+        report("column click to page completed", shell, bare)
+
+
+if __name__ == "__main__":
+    main()
