@@ -133,7 +133,9 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
         ASSERT_TRUE(tick());
         ASSERT_NE(backdrop(), nullptr) << "opened before the period is fetched";
         EXPECT_EQ(main->背投时钟->isActive(), c.interval > 0);
-        if (c.interval > 0) EXPECT_EQ(main->背投时钟->interval(), c.interval);
+        if (c.interval > 0) {
+            EXPECT_EQ(main->背投时钟->interval(), c.interval);
+        }
         backdrop()->关闭按钮1->click();
     }
 }
