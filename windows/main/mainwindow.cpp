@@ -211,7 +211,7 @@ void MainWindow::ExitProcedure() {
     }
 }
 
-// Settings and About open the Settings and About windows, modal.
+// The Settings and About windows open here, modal, once they exist.
 void MainWindow::handleSettingsCommand() {}
 
 void MainWindow::handleAboutCommand() {}
