@@ -76,8 +76,6 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     connectBrowserAndColumns();
 }
 
-MainWindow::~MainWindow() = default;
-
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
     内存时钟->setIntervalMs(200);
@@ -286,7 +284,7 @@ void MainWindow::ExitProcedure() {
     }
 }
 
-// Settings and About open the Settings and About windows, modal.
+// The Settings and About windows open here, modal, once they exist.
 void MainWindow::handleSettingsCommand() {}
 
 void MainWindow::handleAboutCommand() {}
