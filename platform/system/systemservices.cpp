@@ -44,7 +44,24 @@ bool hasUpInterfaceWithAddress() {
     return found;
 }
 
-// A Desktop Entry "Exec" argument: quoted, with the characters the format reserves escaped.
+// A Desktop Entry string value: backslash and the control characters the format escapes.
+std::string escapeDesktopString(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A Desktop Entry "Exec" argument: quoted, with the characters reserved inside quotes escaped
+// and percent signs doubled. The string escapes apply on top, so a reserved character reaches
+// the file behind two backslashes and a backslash behind four.
 std::string quoteExecArgument(const std::string& arg) {
     std::string out = "\"";
     for (char c : arg) {
@@ -52,7 +69,7 @@ std::string quoteExecArgument(const std::string& arg) {
         if (c == '%') out += '%';
         out += c;
     }
-    return out + "\"";
+    return escapeDesktopString(out + "\"");
 }
 
 Display* x11Display() {
@@ -88,7 +105,7 @@ void DesktopServices::registerAutostart(const std::string& name, const std::stri
     std::string path = autostartEntryPath(name);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + quoteExecArgument(command) +
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
     writeFileAtomically(path, entry);
 }
