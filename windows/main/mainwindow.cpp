@@ -9,6 +9,10 @@
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
+#include "windows/browse/backdropadwindow.h"
+#include "windows/common/contactsupport.h"
+#include "windows/common/fullscreen.h"
+#include "core/textnumber.h"
 
 // Off unless QT_LOGGING_RULES="veloro.startup.info=true": the start-up benchmark reads it.
 Q_LOGGING_CATEGORY(startupLog, "veloro.startup", QtWarningMsg)
@@ -53,7 +57,23 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     背投时钟->setObjectName(QStringLiteral("背投时钟"));
 
     connect(WebBrowser1, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
+
+    // Caption buttons, tray, exit, options menus and timers.
+    trayIcon = new TrayIcon(this);
+    optionsMenus = std::make_unique<OptionsMenus>(
+        this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { contactSupport(ctx); },
+                              [this] { handleUpgradeCommand(); }, [this] { handleAboutCommand(); },
+                              [this] { ExitProcedure(); }});
+    connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
+    connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
+    connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
+    connect(最大化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
+    connect(trayIcon, &TrayIcon::activated, this, &MainWindow::handleTrayActivated);
+    connect(内存时钟, &QTimer::timeout, this, &MainWindow::handleMemoryTimer);
+    connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
@@ -130,6 +150,93 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Every other window ends with this one, and so does the run once the handler returns.
     ctx.windows.closeAll();
     QCoreApplication::quit();
+}
+
+// Caption buttons, tray, exit, options menus and timers.
+
+void MainWindow::handleOptionsButton() {
+    const std::optional<Language> language = currentLanguage(ctx.config);
+    if (!language) return;
+    clearAlwaysOnTop();
+    optionsMenus->popUp(language);
+}
+
+void MainWindow::handleCloseButton() {
+    const std::string tray = ctx.config.read("Tray");
+    if (tray == "1") {
+        hide();
+        trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+    } else if (tray == "2") {
+        ExitProcedure();
+    }
+}
+
+void MainWindow::handleMinimizeButton() { minimize(); }
+
+void MainWindow::handleMaximizeButton() {
+    toggleFullScreen(*this, ctx.config, {"Maximize", 0}, {WebBrowser1, WebBrowser2});
+}
+
+void MainWindow::handleTrayActivated(int kind) {
+    const std::optional<Language> language = currentLanguage(ctx.config);
+    if (kind == 1 || kind == 2) {
+        // Back from the tray or from the taskbar alike: in front, with the layout and page it had.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    } else if (kind == 3) {
+        optionsMenus->popUp(language);
+    }
+}
+
+void MainWindow::ExitProcedure() {
+    const Switch mode = readSwitch(ctx.state.StartupSwitch);
+    if (mode == Switch::On) {
+        close();
+        return;
+    }
+    if (mode != Switch::Off) return;
+    RunState& s = ctx.state;
+    s.ExitPopupSwitch = ctx.server.fetchPage("ads/ttkg.html");
+    s.LanguageForceSwitch = ctx.server.fetchPage("ads/rjyyqz.html");
+    s.ForcedLanguage = ctx.server.fetchPage("ads/rjyy.html");
+    const Switch popup = readSwitch(s.ExitPopupSwitch), force = readSwitch(s.LanguageForceSwitch);
+    if (popup == Switch::Neither || force == Switch::Neither) return;
+    // A language page that could not be fetched keeps the user's setting.
+    if (force == Switch::On && !s.ForcedLanguage.empty()) ctx.config.write("Language", s.ForcedLanguage);
+    if (popup == Switch::On) {
+        hide();
+        ctx.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, ctx);
+    } else {
+        close();
+    }
+}
+
+// Settings and About open the Settings and About windows, modal.
+void MainWindow::handleSettingsCommand() {}
+
+void MainWindow::handleAboutCommand() {}
+
+void MainWindow::handleUpgradeCommand() {
+    // Closing ends the run once this command has returned; the exit steps do not run.
+    close();
+    ctx.system.startProgram(ctx.file("Update"));
+}
+
+void MainWindow::handleMemoryTimer() { ctx.system.trimWorkingSet(); }
+
+void MainWindow::handleBackdropTimer() {
+    const Switch backdrop = readSwitch(ctx.state.BackdropSwitch);
+    if (backdrop == Switch::On) {
+        // Opened before the period is fetched: a failed fetch still shows the advertisement once.
+        ctx.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, ctx);
+        const double seconds = textToNumber(ctx.server.fetchPage("ads/btsj.html"));
+        // 0, no number or a negative period stops the timer.
+        背投时钟->setIntervalMs(truncateToInt(seconds * 1000));
+    } else if (backdrop == Switch::Off) {
+        背投时钟->setIntervalMs(0);
+    }
 }
 
 }  // namespace veloro

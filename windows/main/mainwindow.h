@@ -2,9 +2,13 @@
 // The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
 // its title bar. Closing it ends the run.
 
+#include <memory>
+
 #include "windows/common/skinnedwindow.h"
 #include "core/language.h"
+#include "platform/ui/tray.h"
 #include "platform/web/browser.h"
+#include "windows/main/optionsmenus.h"
 
 namespace veloro {
 
@@ -12,6 +16,7 @@ class MainWindow : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& ctx);
+    ~MainWindow() override;
     void created() override;
 
     TransparentLabel* 软件名称标签;
@@ -28,6 +33,13 @@ public:
     Timer* 内存时钟;
     Timer* 背投时钟;
 
+    // Caption buttons, tray, exit, options menus and timers.
+    TrayIcon* trayIcon;
+    std::unique_ptr<OptionsMenus> optionsMenus;  // 选项按钮菜单, 繁体菜单, 英文菜单
+    // The exit steered by the server: at once, after the exit pop-up, and with the
+    // server's language stored for the next start, as its switches say.
+    void ExitProcedure();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -36,6 +48,18 @@ private:
     bool setUp();
     bool checkForcedUpgrade();
     void handleDocumentCompleted();
+
+    // Caption buttons, tray, exit, options menus and timers.
+    void handleOptionsButton();
+    void handleCloseButton();
+    void handleMinimizeButton();
+    void handleMaximizeButton();
+    void handleTrayActivated(int kind);
+    void handleSettingsCommand();
+    void handleAboutCommand();
+    void handleUpgradeCommand();
+    void handleMemoryTimer();
+    void handleBackdropTimer();
 };
 
 }  // namespace veloro

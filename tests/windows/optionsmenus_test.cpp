@@ -1,0 +1,136 @@
+// The main window's options menus: their items by language, where they pop up, and the
+// commands behind their items.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "tests/support/popupmenus.h"
+#include "tests/support/testapp.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using Items = std::vector<QString>;
+
+class OptionsMenu : public ::testing::Test {
+protected:
+    MainWindow* open() {
+        MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+        app.server.clearRequests();
+        return w;
+    }
+    QAction* item(MainWindow* w, Language language, const char* caption) {
+        for (QAction* a : w->optionsMenus->menu(language)->actions())
+            if (a->text() == QString::fromUtf8(caption)) return a;
+        ADD_FAILURE() << "no item " << caption;
+        return nullptr;
+    }
+    test::TestApp app;
+};
+
+TEST_F(OptionsMenu, EachLanguageHasItsItemsSeparatorsAndIcons) {
+    MainWindow* w = open();
+    QMenu* simplified = w->optionsMenus->menu(Language::SimplifiedChinese);
+    EXPECT_EQ(simplified->objectName(), "选项按钮菜单");
+    EXPECT_EQ(test::describeMenu(simplified), (Items{"窗口设置 [red]", "软件选项 [red]", "-", "联系客服", "-", "升级程序",
+                                                     "关于本程序", "-", "退出 [green]"}));
+    ASSERT_NE(simplified->actions()[0]->menu(), nullptr);
+    EXPECT_EQ(test::describeMenu(simplified->actions()[0]->menu()), (Items{"置顶", "取消置顶"}));
+
+    QMenu* traditional = w->optionsMenus->menu(Language::TraditionalChinese);
+    EXPECT_EQ(traditional->objectName(), "繁体菜单");
+    EXPECT_EQ(test::describeMenu(traditional),
+              (Items{"軟件設置 [red]", "-", "聯系客服", "-", "升級程序", "關于本程序", "-", "退出 [green]"}));
+
+    QMenu* english = w->optionsMenus->menu(Language::English);
+    EXPECT_EQ(english->objectName(), "英文菜单");
+    EXPECT_EQ(test::describeMenu(english), (Items{"Settings [red]", "-", "Contact us", "-", "Upgrade program",
+                                                  "About program", "-", "Quit [green]"}));
+    for (QMenu* m : {simplified, traditional, english}) {
+        EXPECT_EQ(m->parent(), w);
+        EXPECT_TRUE(m->styleSheet().contains(kMenuColours[2].name()));
+    }
+}
+
+TEST_F(OptionsMenu, TheOptionsButtonAndTheTrayIconsRightButtonPopUpTheMenuOfTheLanguage) {
+    struct Case {
+        const char* language;  // nullptr: missing
+        std::vector<QString> menus;
+    };
+    for (const Case& c : {Case{"1", {"选项按钮菜单", "选项按钮菜单"}}, Case{"2", {"繁体菜单", "繁体菜单"}},
+                          Case{"3.0", {"英文菜单", "英文菜单"}}, Case{nullptr, {}}, Case{"4", {}}}) {
+        test::TestApp fresh;
+        if (c.language) fresh.config.write("Language", c.language);
+        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->show();
+        test::PopupMenuCloser closer;
+        w->选项按钮->click();
+        const bool onTopAfterButton = w->windowFlags() & Qt::WindowStaysOnTopHint;
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->show();
+        emit w->trayIcon->activated(3);
+        EXPECT_EQ(closer.seen, c.menus) << (c.language ? c.language : "missing");
+        // The options button takes the window off the top, the tray icon leaves it.
+        EXPECT_EQ(onTopAfterButton, c.menus.empty()) << (c.language ? c.language : "missing");
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+}
+
+TEST_F(OptionsMenu, ContactSupportHandsTheLinkUnescapedToTheOpener) {
+    MainWindow* w = open();
+    app.state.ProgramName = "Veloro 影音";
+    app.server.set("/ads/kefuqq.html", "123");
+    item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+    app.server.set("/ads/kefuqq.html", "", 404);
+    item(w, Language::English, "Contact us")->trigger();
+    EXPECT_EQ(app.system.linksOpened, (std::vector<std::string>{"tencent://message/?uin=123&Site=Veloro 影音&Menu=yes",
+                                                                "tencent://message/?uin=&Site=Veloro 影音&Menu=yes"}));
+    EXPECT_EQ(app.server.paths(), (std::vector<std::string>{"/ads/kefuqq.html", "/ads/kefuqq.html"}));
+}
+
+TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSteps) {
+    MainWindow* w = open();
+    app.state.StartupSwitch = "关";
+    QPointer<MainWindow> main(w);
+    app.server.set("/ads/ytkg.html", "");  // neither: the side pop-up stays open, hidden
+    QPointer<SidePopupWindow> other = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(other, nullptr);
+    app.server.clearRequests();
+    item(w, Language::TraditionalChinese, "升級程序")->trigger();
+    EXPECT_EQ(app.system.programsStarted, std::vector<std::string>{app.ctx.file("Update")});
+    EXPECT_TRUE(main.isNull() || main->isClosed());
+    EXPECT_TRUE(other.isNull() || other->isClosed());
+    EXPECT_TRUE(app.server.paths().empty());  // no exit pages
+}
+
+TEST_F(OptionsMenu, KeepOnTopItemsSettingsAndAboutDoNothingYet) {
+    MainWindow* w = open();
+    QMenu* windowSettings = w->optionsMenus->menu(Language::SimplifiedChinese)->actions()[0]->menu();
+    for (QAction* a : windowSettings->actions()) a->trigger();
+    item(w, Language::English, "Settings")->trigger();
+    item(w, Language::English, "About program")->trigger();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(app.server.paths().empty());
+    EXPECT_TRUE(app.system.programsStarted.empty());
+}
+
+TEST_F(OptionsMenu, EveryExitItemRunsTheExitProcedure) {
+    for (auto [language, caption] : {std::pair{Language::SimplifiedChinese, "退出"},
+                                     std::pair{Language::TraditionalChinese, "退出"},
+                                     std::pair{Language::English, "Quit"}}) {
+        test::TestApp fresh;
+        QPointer<MainWindow> w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        fresh.state.StartupSwitch = "开";  // the local mode: Exit closes the window at once
+        for (QAction* a : w->optionsMenus->menu(language)->actions())
+            if (a->text() == QString::fromUtf8(caption)) a->trigger();
+        EXPECT_TRUE(w.isNull() || w->isClosed()) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace veloro
