@@ -117,10 +117,21 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
 TEST_F(About, TheWebSiteLineOpensTheAddressAtThePress) {
     app.config.write("Language", "1");
     AboutWindow* w = open();
-    QTest::mousePress(w->版本7, Qt::LeftButton, {}, QPoint(4, 4));
+    press(w->版本7);
     EXPECT_EQ(app.system.linksOpened, Paths{"http://127.0.0.1:1/site/"});
     QTest::mousePress(w->版本7, Qt::RightButton, {}, QPoint(4, 4));
     EXPECT_EQ(app.system.linksOpened.size(), 1u);
+}
+
+TEST_F(About, TheContactLineRunsTheContactCommandAtThePress) {
+    app.config.write("Language", "3");
+    app.state.ProgramName = "维洛 影音";
+    app.server.set("/ads/kefuqq.html", "123");
+    AboutWindow* w = open();
+    app.server.clearRequests();
+    press(w->版本1);
+    EXPECT_EQ(app.server.paths(), Paths{"/ads/kefuqq.html"});
+    EXPECT_EQ(app.system.linksOpened, Paths{"tencent://message/?uin=123&Site=维洛 影音&Menu=yes"});
 }
 
 TEST_F(About, ApplyDoesNothingAndConfirmOrCancelClose) {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <QTimer>
 
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
 #include "tests/support/testapp.h"
+#include "tests/support/whenopen.h"
 #include "windows/settings/aboutwindow.h"
 
 namespace veloro {
@@ -253,21 +253,6 @@ TEST_F(Settings, CloseButtonClosesWithoutApplying) {
     EXPECT_TRUE(app.system.autostartCalls.empty());
 }
 
-// Runs f once a window of kind W is open: inside the modal loop that shows it.
-template <typename W, typename F>
-void whenOpen(WindowRegistry& windows, F f) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, &windows, f] {
-        if (W* w = windows.find<W>(); w && w->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            f(w);
-        }
-    });
-    poll->start();
-}
-
 TEST_F(Settings, TheTabsSwitchBetweenTheTwoPagesLeavingOneOpen) {
     store({{"Language", "1"}});
     SettingsWindow* first = open();
@@ -276,10 +261,10 @@ TEST_F(Settings, TheTabsSwitchBetweenTheTwoPagesLeavingOneOpen) {
         return std::string(app.windows.find<SettingsWindow>() ? "settings" : "") +
                (app.windows.find<AboutWindow>() ? "about" : "");
     };
-    whenOpen<AboutWindow>(app.windows, [&](AboutWindow* about) {
+    test::whenOpen<AboutWindow>(app.windows, [&](AboutWindow* about) {
         seen.push_back(openNow());
         EXPECT_TRUE(about->isModal());
-        whenOpen<SettingsWindow>(app.windows, [&](SettingsWindow* settings) {
+        test::whenOpen<SettingsWindow>(app.windows, [&](SettingsWindow* settings) {
             seen.push_back(openNow());
             EXPECT_NE(settings, first);
             click(settings->图形按钮2);

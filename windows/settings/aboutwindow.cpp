@@ -2,6 +2,7 @@
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/windowregistry.h"
+#include "windows/common/contactsupport.h"
 #include "windows/settings/settingswindow.h"
 
 namespace veloro {
@@ -52,6 +53,7 @@ AboutWindow::AboutWindow(AppContext& context)
     }
 
     connect(版本7, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
+    connect(版本1, &TransparentLabel::leftPressed, this, [this] { contactSupport(ctx); });
     connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
     connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(选项按钮, &QAbstractButton::clicked, this, &AboutWindow::handleOptionsTab);
@@ -75,7 +77,6 @@ void AboutWindow::created() {
 }
 
 void AboutWindow::handleWebsitePressed() { ctx.system.openLink(ctx.websiteAddress); }
-
 
 void AboutWindow::handleOptionsTab() {
     close();
