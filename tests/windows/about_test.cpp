@@ -114,6 +114,16 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
     EXPECT_EQ(w->版本7->text(), "Software Website http://127.0.0.1:1/site/");
 }
 
+TEST_F(About, ALongLineIsWidenedNoFurtherThanTheNextControl) {
+    AppContext ctx = app.ctx;
+    ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
+    app.config.write("Language", "3");
+    AboutWindow* w = open(ctx);
+    EXPECT_EQ(w->版本7->geometry(), QRect(160, 257, 434 - 160, 16));  // up to the contact line
+    EXPECT_EQ(w->版本1->geometry().left(), 434);
+    EXPECT_LE(w->版本1->geometry().right(), 549);
+}
+
 TEST_F(About, TheWebSiteLineOpensTheAddressAtThePress) {
     app.config.write("Language", "1");
     AboutWindow* w = open();

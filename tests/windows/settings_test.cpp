@@ -145,6 +145,8 @@ TEST_F(Settings, TextsAndPicturesFollowTheLanguage) {
         EXPECT_TRUE(showsPicture(app, w->关于按钮, c.aboutTab));
         EXPECT_TRUE(showsPicture(app, w->图形按钮1, c.confirm));
         EXPECT_TRUE(showsPicture(app, w->关闭按钮, "CloseA.gif"));
+        for (TransparentLabel* label : w->findChildren<TransparentLabel*>())
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
         w->close();
     }
 }

@@ -1,6 +1,7 @@
 #include "windows/settings/dialogpage.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace veloro {
 namespace {
@@ -90,6 +91,25 @@ void DialogPage::applyButtonPictures(Language language) {
     for (const ButtonPictures& b : kBottomButtons)
         (this->*b.button)->setPictures(ctx.skinPicture(std::string(b.normal[language])),
                                        ctx.skinPicture(std::string(b.mouseOver[language])));
+}
+
+// The design's widths were made for a narrower font: a one-line label whose text is longer is
+// widened to the right, as far as the next control in its rows, rather than cutting its text off.
+void DialogPage::showEvent(QShowEvent* event) {
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (TransparentLabel* label : findChildren<TransparentLabel*>(Qt::FindDirectChildrenOnly)) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        if (label->wordWrap() || needed <= label->width()) continue;
+        const QRect place = label->geometry();
+        int room = width();
+        for (QWidget* other : controls) {
+            const QRect g = other->geometry();
+            if (g.left() > place.right() && g.top() <= place.bottom() && g.bottom() >= place.top())
+                room = std::min(room, g.left());
+        }
+        label->resize(std::clamp(needed, place.width(), room - place.left()), place.height());
+    }
+    Window::showEvent(event);
 }
 
 // The page is moved by dragging it anywhere that no control takes the press.

@@ -39,6 +39,7 @@ protected:
     // Cancel, Apply.
     void applyButtonPictures(Language language);
 
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
