@@ -245,12 +245,16 @@ TEST_F(Settings, ALanguageThatCameBackToItsOpeningValueRestartsNothing) {
     EXPECT_EQ(app.system.endProcessCalls, 1);
 }
 
-TEST_F(Settings, CloseButtonClosesWithoutApplying) {
+TEST_F(Settings, CloseButtonAndEscapeCloseWithoutApplying) {
     store({{"Language", "1"}});
     SettingsWindow* w = open();
     click(w->开机启动);
     click(w->关闭按钮);
     EXPECT_TRUE(w->isClosed());
+    SettingsWindow* again = open();
+    click(again->开机启动);
+    QTest::keyClick(again, Qt::Key_Escape);
+    EXPECT_TRUE(again->isClosed());
     EXPECT_EQ(app.config.read("Start"), "");
     EXPECT_TRUE(app.system.autostartCalls.empty());
 }

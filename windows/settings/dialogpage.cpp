@@ -1,5 +1,6 @@
 #include "windows/settings/dialogpage.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -110,6 +111,14 @@ void DialogPage::showEvent(QShowEvent* event) {
         label->resize(std::clamp(needed, place.width(), room - place.left()), place.height());
     }
     Window::showEvent(event);
+}
+
+// Escape closes the page as Cancel does, as in any dialog.
+void DialogPage::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        Window::keyPressEvent(event);
 }
 
 // The page is moved by dragging it anywhere that no control takes the press.
