@@ -82,7 +82,13 @@ Display* x11Display() {
 bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
 
 void DesktopServices::openLink(const std::string& link) {
-    QProcess::startDetached("xdg-open", {QString::fromStdString(link)});
+    // Without a handler for the scheme the opener complains on its output: nothing is reported.
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({QString::fromStdString(link)});
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.setStandardErrorFile(QProcess::nullDevice());
+    opener.startDetached();
 }
 
 void DesktopServices::startProgram(const std::string& path) {

@@ -29,8 +29,11 @@ void WindowRegistry::closeAll() {
 
 void WindowRegistry::deleteAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Deleting a window deletes the windows it owns (its menus): collect first, then delete.
+    QList<QPointer<QWidget>> roots;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parent()) delete w;
+        if (!w->parent()) roots.append(w);
+    for (const QPointer<QWidget>& w : roots) delete w.data();
 }
 
 }  // namespace veloro

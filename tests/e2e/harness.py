@@ -753,6 +753,12 @@ class Display:
         """The window that owns the system tray selection, 0 when there is no tray."""
         return x11.selection_owner(self.name, TRAY_SELECTION)
 
+    def is_embedded(self, window):
+        """Whether the window lives inside another program's window (a tray icon in the tray host) rather than
+        on the root window as a top-level window."""
+        root, parent = x11.root_and_parent(self.name, window)
+        return parent != root
+
     # Input
 
     def click(self, x, y, button=1):
@@ -920,6 +926,21 @@ class Shell:
             return window if window in self.windows(name) else None
 
         return wait_until(found, timeout, what, detail=lambda: f"shown now: {self.windows(name)}")
+
+    def tray_icons(self):
+        """The program's icons shown in the system tray: its visible windows embedded in the tray host."""
+        icons = []
+        for window in self.windows():
+            with contextlib.suppress(HarnessError, x11.XError):
+                if self.display.is_embedded(window):
+                    icons.append(window)
+        return icons
+
+    def wait_for_new_window(self, known, timeout=10, what="a new window"):
+        """Waits until the program shows a window not among known (a pop-up menu, a dialog); returns its id."""
+        known = set(known)
+        return wait_until(lambda: next((w for w in self.windows() if w not in known), None), timeout,
+                          f"{what} of veloro (pid {self.pid})", detail=lambda: f"shown now: {self.windows()}")
 
     def geometry(self, window):
         return self.display.geometry(window)

@@ -1,5 +1,5 @@
 """The few X11 requests the harness needs that no command-line tool makes: the owner of a selection,
-a window property, and the WM_DELETE_WINDOW message a window manager sends when the user closes a window.
+a window property, a window's parent, and the WM_DELETE_WINDOW message a window manager sends when the user closes a window.
 
 Talks to libX11 through ctypes, one short-lived connection per call, so that it is safe to use from any thread
 and never keeps a display open after the test has stopped it.
@@ -91,6 +91,9 @@ def _x11():
                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
             lib.XFree.argtypes = [ctypes.c_void_p]
+            lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                                       ctypes.POINTER(ctypes.c_uint)]
             lib.XSetErrorHandler.restype = ctypes.c_void_p
             lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER_TYPE]
             lib.XSetErrorHandler(_error_handler)
@@ -161,6 +164,20 @@ def window_property(display_name, window, name):
         finally:
             if data:
                 x.lib.XFree(data)
+
+
+def root_and_parent(display_name, window):
+    """The root window of the window's screen and the window's parent (the root for a top-level window)."""
+    with _Connection(display_name) as x:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.c_void_p(), ctypes.c_uint()
+        if not x.lib.XQueryTree(x.handle, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                                ctypes.byref(count)):
+            raise XError(f"cannot query the tree of window {window}")
+        if children:
+            x.lib.XFree(children)
+        x.check()
+        return root.value, parent.value
 
 
 def send_delete_window(display_name, window):

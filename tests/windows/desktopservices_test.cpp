@@ -46,6 +46,16 @@ TEST_F(Desktop, TheLinkReachesTheOpenerUnchangedAsOneArgument) {
     EXPECT_EQ(waitForFile(dir.file("opened")), link + std::string(1, '\0'));
 }
 
+TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {
+    // An opener that finds no handler complains on its output and fails; its output goes nowhere.
+    writeFileAtomically(dir.file("bin/xdg-open"),
+                        "#!/bin/sh\nout=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
+                        "printf '%s\\n%s\\n' \"$out\" \"$err\" > \"" + dir.file("outputs") + "\"\n"
+                        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    desktop.openLink("tencent://message/?uin=1&Site=x&Menu=yes");
+    EXPECT_EQ(waitForFile(dir.file("outputs")), "/dev/null\n/dev/null\n");
+}
+
 TEST_F(Desktop, AProgramIsStartedWithoutArguments) {
     const std::string program = dir.file("Up date");
     writeFileAtomically(program, "#!/bin/sh\necho \"$#\" > \"" + dir.file("started") + "\"\n");

@@ -3,13 +3,21 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/ui/windowregistry.h"
+#include "tests/support/screens.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Besides the platform's own first screen, screens of the sizes the layout tests need.
+    const std::string screens = (std::filesystem::temp_directory_path() /
+                                 ("veloro-window-tests-screens-" + std::to_string(getpid()) + ".json")).string();
+    std::ofstream(screens) << veloro::test::offscreenConfiguration();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screens.c_str());
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    std::filesystem::remove(screens);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

@@ -1,0 +1,186 @@
+// The backdrop advertisement window and the main window's backdrop and memory timers.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "tests/support/popupmenus.h"
+#include "tests/support/testapp.h"
+#include "windows/browse/backdropadwindow.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+using Items = std::vector<QString>;
+
+class Backdrop : public ::testing::Test {
+protected:
+    BackdropAdWindow* open() { return app.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
+    test::TestApp app;
+};
+
+TEST_F(Backdrop, ItsDesignSkinAndPage) {
+    app.config.write("Display advertising", "1");
+    BackdropAdWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), QRect(50, 50, 600, 400));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    struct Control {
+        QWidget* widget;
+        const char* name;
+        QRect geometry;
+    };
+    for (const Control& c : {Control{w->toppic, "toppic", {0, 0, 984, 30}}, Control{w->图片框2, "图片框2", {6, 3, 22, 26}},
+                             Control{w->透明标签1, "透明标签1", {33, 4, 207, 24}},
+                             Control{w->关闭按钮1, "关闭按钮1", {567, 4, 26, 20}}, Control{w->leftpic, "leftpic", {0, 2, 2, 396}},
+                             Control{w->rightpic, "rightpic", {598, 2, 2, 396}}, Control{w->footpic, "footpic", {0, 398, 984, 2}},
+                             Control{w->超文本界面框1, "超文本界面框1", {0, 28, 600, 372}}}) {
+        EXPECT_EQ(c.widget->objectName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(c.widget->geometry(), c.geometry) << c.name;
+        EXPECT_TRUE(c.widget->isVisible()) << c.name;
+    }
+    EXPECT_EQ(w->透明标签1->parentWidget(), w->toppic);
+    EXPECT_EQ(w->关闭按钮1->parentWidget(), w->toppic);
+    EXPECT_EQ(w->透明标签1->palette().color(QPalette::WindowText), QColor(236, 236, 236));
+    EXPECT_FALSE(w->toppic->pixmap().isNull());
+    EXPECT_FALSE(w->footpic->pixmap().isNull());
+    EXPECT_TRUE(w->关闭按钮1->hasPicture());
+    EXPECT_EQ(app.config.read("Display advertising"), "2");
+    EXPECT_EQ(w->超文本界面框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/beitou.html");
+
+    w->关闭按钮1->click();
+    EXPECT_TRUE(w->isClosed());
+    EXPECT_EQ(app.config.read("Display advertising"), "1");
+}
+
+TEST_F(Backdrop, TitlesFollowTheLanguage) {
+    struct Case {
+        const char* language;  // nullptr: missing
+        const char *caption, *title;
+    };
+    for (const Case& c : {Case{"1", "维洛 背投广告", "维洛 背投广告"}, Case{"2", "维洛  背投廣告", "维洛 背投廣告"},
+                          Case{"3.0", "维洛 Display ADS", "维洛 Display ADS"}, Case{nullptr, "背投广告", "背投广告"},
+                          Case{"0", "背投广告", "背投广告"}}) {
+        test::TestApp fresh;
+        fresh.state.ProgramName = "维洛";
+        if (c.language) fresh.config.write("Language", c.language);
+        BackdropAdWindow* w = fresh.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        EXPECT_EQ(w->透明标签1->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
+    }
+}
+
+TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
+    BackdropAdWindow* w = open();
+    const auto& menus = *w->启动窗口超级菜单;
+    EXPECT_EQ(menus.menu(Language::SimplifiedChinese)->objectName(), "中文");
+    EXPECT_EQ(test::describeMenu(menus.menu(Language::SimplifiedChinese)),
+              (Items{"返回 [green]", "前进", "-", "重新载入", "-", "停止 [red]"}));
+    EXPECT_EQ(menus.menu(Language::TraditionalChinese)->objectName(), "繁体");
+    EXPECT_EQ(test::describeMenu(menus.menu(Language::TraditionalChinese)),
+              (Items{"返回 [green]", "前進", "-", "重新載入", "-", "停止 [red]"}));
+    EXPECT_EQ(menus.menu(Language::English)->objectName(), "英语");
+    EXPECT_EQ(test::describeMenu(menus.menu(Language::English)),
+              (Items{"GoBack  [green]", "GoForward", "-", "Refresh", "-", "Stop [red]"}));
+
+    test::PopupMenuCloser closer;
+    for (const char* language : {"3", "2", "", "1"}) {
+        app.config.write("Language", language);
+        emit w->超文本界面框1->rightButtonPressed();
+    }
+    EXPECT_EQ(closer.seen, (std::vector<QString>{"英语", "繁体", "中文"}));
+
+    // Reload acts on this window's page.
+    QSignalSpy loads(w->超文本界面框1, &QWebEngineView::loadStarted);
+    menus.menu(Language::English)->actions()[3]->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() > 0; }, 5000));
+}
+
+// The backdrop timer of the main window, made to tick at once.
+class BackdropTimer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->背投时钟->interval(), 60000);
+        EXPECT_TRUE(main->背投时钟->isActive());
+        app.server.clearRequests();
+    }
+    // Lets the timer tick once, soon; true when it did.
+    bool tick() {
+        QSignalSpy ticks(main->背投时钟, &QTimer::timeout);
+        main->背投时钟->setIntervalMs(1);
+        return ticks.wait(5000);
+    }
+    BackdropAdWindow* backdrop() { return app.windows.find<BackdropAdWindow>(); }
+    test::TestApp app;
+    MainWindow* main = nullptr;
+};
+
+TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
+    struct Case {
+        const char* period;
+        int status;
+        int interval;  // 0: stopped
+    };
+    for (const Case& c : {Case{"300", 200, 300000}, Case{"1.5", 200, 1500}, Case{"0", 200, 0}, Case{"", 404, 0},
+                          Case{"soon", 200, 0}, Case{"-2", 200, 0}}) {
+        SCOPED_TRACE(c.period);
+        app.state.BackdropSwitch = "开";
+        app.server.set("/ads/btsj.html", c.period, c.status);
+        ASSERT_TRUE(tick());
+        ASSERT_NE(backdrop(), nullptr) << "opened before the period is fetched";
+        EXPECT_EQ(main->背投时钟->isActive(), c.interval > 0);
+        if (c.interval > 0) EXPECT_EQ(main->背投时钟->interval(), c.interval);
+        backdrop()->关闭按钮1->click();
+    }
+}
+
+TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
+    app.state.BackdropSwitch = "开";
+    app.server.set("/ads/btsj.html", "0.05");
+    main->背投时钟->setIntervalMs(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
+    EXPECT_EQ(main->背投时钟->interval(), 50);
+    BackdropAdWindow* first = backdrop();
+    QSignalSpy ticks(main->背投时钟, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_EQ(backdrop(), first) << "a tick while it is open keeps the same window";
+    first->关闭按钮1->click();
+    EXPECT_EQ(app.config.read("Display advertising"), "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
+    EXPECT_EQ(app.config.read("Display advertising"), "2");
+}
+
+TEST_F(BackdropTimer, SwitchOffStopsItAndAnyOtherTextLeavesItTickingWithoutEffect) {
+    app.state.BackdropSwitch = "关";
+    ASSERT_TRUE(tick());
+    EXPECT_FALSE(main->背投时钟->isActive());
+
+    for (const char* other : {"", "开\n", "on"}) {
+        app.state.BackdropSwitch = other;
+        ASSERT_TRUE(tick());
+        QSignalSpy more(main->背投时钟, &QTimer::timeout);
+        ASSERT_TRUE(more.wait(5000));
+        EXPECT_TRUE(main->背投时钟->isActive());
+        EXPECT_EQ(main->背投时钟->interval(), 1);
+    }
+    EXPECT_EQ(backdrop(), nullptr);
+    EXPECT_TRUE(app.server.paths().empty());
+}
+
+TEST(MemoryTimer, TrimsTheWorkingSetEveryTwoHundredMilliseconds) {
+    test::TestApp app;
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    EXPECT_EQ(w->内存时钟->interval(), 200);
+    const int before = app.system.trims;
+    QSignalSpy ticks(w->内存时钟, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(app.system.trims, before + ticks.count());
+    EXPECT_GT(app.system.trims, 0);
+}
+
+}  // namespace
+}  // namespace veloro

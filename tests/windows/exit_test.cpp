@@ -1,0 +1,132 @@
+// The main window's close button, tray icon and exit procedure: what is fetched, in which
+// order, what is stored, and which window is hidden or closed.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include "tests/support/testapp.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using Paths = std::vector<std::string>;
+const Paths kExitPages = {"/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html"};
+
+enum class After { Shown, Hidden, Closed };
+
+struct Started {
+    std::unique_ptr<test::TestApp> app = std::make_unique<test::TestApp>();
+    QPointer<MainWindow> window;
+
+    explicit Started(const std::string& startupSwitch) {
+        app->config.write("Language", "1");
+        window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
+        app->state.StartupSwitch = startupSwitch;
+        app->server.clearRequests();
+    }
+    After state() const {
+        if (!window || window->isClosed()) return After::Closed;
+        return window->isVisible() ? After::Shown : After::Hidden;
+    }
+    // The pages the shell fetched itself, not those its browsers load.
+    Paths fetched() const {
+        Paths out;
+        for (auto& p : app->server.paths())
+            if (p.rfind("/ads/", 0) == 0 && p != "/ads/tuitan.html") out.push_back(p);
+        return out;
+    }
+};
+
+TEST(ExitProcedure, EveryBranchOfBothModes) {
+    struct Case {
+        const char* what;
+        std::string startup, popup, force, language;
+        Paths fetched;
+        std::string storedLanguage;
+        After after;
+        bool exitPopup;
+    };
+    const Paths withPopup = {"/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html", "/ads/ttkg.html"};
+    const Case cases[] = {
+        {"local mode", "开", kOn, kOn, "3", {}, "1", After::Closed, false},
+        {"no start-up switch", "", kOn, kOn, "3", {}, "1", After::Shown, false},
+        {"pop-up, forced", "关", kOn, kOn, "3", withPopup, "3", After::Hidden, true},
+        {"pop-up, not forced", "关", kOn, kOff, "3", withPopup, "1", After::Hidden, true},
+        {"pop-up, force neither", "关", kOn, "", "3", kExitPages, "1", After::Shown, false},
+        {"no pop-up, forced", "关", kOff, kOn, "2", kExitPages, "2", After::Closed, false},
+        {"no pop-up, forced to any text", "关", kOff, kOn, "9", kExitPages, "9", After::Closed, false},
+        {"no pop-up, forced, no language page", "关", kOff, kOn, "", kExitPages, "1", After::Closed, false},
+        {"no pop-up, not forced", "关", kOff, kOff, "3", kExitPages, "1", After::Closed, false},
+        {"no pop-up, force neither", "关", kOff, kOn + "\n", "3", kExitPages, "1", After::Shown, false},
+        {"pop-up switch neither", "关", "", kOn, "3", kExitPages, "1", After::Shown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Started s(c.startup);
+        s.app->server.set("/ads/ttkg.html", c.popup);
+        s.app->server.set("/ads/rjyyqz.html", c.force);
+        s.app->server.set("/ads/rjyy.html", c.language, c.language.empty() ? 404 : 200);
+        s.window->ExitProcedure();
+        EXPECT_EQ(s.fetched(), c.fetched);
+        EXPECT_EQ(s.app->config.read("Language"), c.storedLanguage);
+        EXPECT_EQ(s.state(), c.after);
+        EXPECT_EQ(s.app->windows.find<ExitPopupWindow>() != nullptr, c.exitPopup);
+        EXPECT_FALSE(s.window && s.window->trayIcon->isSet()) << "hiding on the way out sets no tray icon";
+    }
+}
+
+TEST(CloseButton, FollowsTheTraySetting) {
+    struct Case {
+        const char* tray;  // nullptr: missing
+        After after;
+        bool trayIcon;
+    };
+    for (const Case& c : {Case{"1", After::Hidden, true}, Case{"2", After::Closed, false}, Case{"3", After::Shown, false},
+                          Case{"1.0", After::Shown, false}, Case{nullptr, After::Shown, false}}) {
+        SCOPED_TRACE(c.tray ? c.tray : "missing");
+        Started s("开");
+        if (c.tray) s.app->config.write("Tray", c.tray);
+        s.window->关闭按钮->click();
+        EXPECT_EQ(s.state(), c.after);
+        if (s.window) EXPECT_EQ(s.window->trayIcon->isSet(), c.trayIcon);
+        EXPECT_TRUE(s.fetched().empty());
+    }
+}
+
+TEST(CloseButton, ToTheTrayAndBackWithOneIconHoweverOftenItIsSet) {
+    Started s("关");
+    s.app->config.write("Tray", "1");
+    MainWindow* w = s.window;
+    w->关闭按钮->click();
+    EXPECT_EQ(s.state(), After::Hidden);
+    EXPECT_EQ(w->trayIcon->tip(), "点击本图标显示主程序");
+    EXPECT_TRUE(w->内存时钟->isActive()) << "the timers go on in the tray";
+    emit w->trayIcon->activated(1);
+    EXPECT_EQ(s.state(), After::Shown);
+    w->关闭按钮->click();
+    EXPECT_EQ(s.state(), After::Hidden);
+    emit w->trayIcon->activated(0);  // no kind: nothing
+    EXPECT_EQ(s.state(), After::Hidden);
+    emit w->trayIcon->activated(2);
+    EXPECT_EQ(s.state(), After::Shown);
+    EXPECT_EQ(w->trayIcon->findChildren<QSystemTrayIcon*>().size(), 1);
+    EXPECT_TRUE(w->trayIcon->isSet()) << "the icon stays while the window is shown";
+    EXPECT_TRUE(s.fetched().empty());
+}
+
+TEST(CloseButton, WithTrayTwoRunsTheExitProcedure) {
+    Started s("关");
+    s.app->config.write("Tray", "2");
+    s.app->server.set("/ads/ttkg.html", kOff);
+    s.app->server.set("/ads/rjyyqz.html", kOff);
+    s.window->关闭按钮->click();
+    EXPECT_EQ(s.fetched(), kExitPages);
+    EXPECT_EQ(s.state(), After::Closed);
+}
+
+}  // namespace
+}  // namespace veloro

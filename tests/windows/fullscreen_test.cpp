@@ -1,0 +1,110 @@
+// The main window's full-screen layout and its restore, on screens of known sizes, and the
+// minimize button.
+#include <gtest/gtest.h>
+
+#include "tests/support/screens.h"
+#include "tests/support/testapp.h"
+#include "windows/main/mainwindow.h"
+
+namespace veloro {
+namespace {
+
+struct Moved {
+    const char* name;
+    QRect restored;
+};
+// Every control the layout moves, at its restored geometry.
+const Moved kMoved[] = {
+    {"WebBrowser1", {0, 28, 984, 596}}, {"WebBrowser2", {0, 28, 984, 596}}, {"toppic", {0, 0, 984, 30}},
+    {"leftpic", {0, 2, 2, 620}},        {"rightpic", {982, 2, 2, 620}},     {"图片框1", {0, 622, 984, 2}},
+    {"选项按钮", {847, 4, 44, 26}},     {"最小化按钮", {892, 4, 26, 20}},   {"最大化按钮", {922, 4, 26, 20}},
+    {"关闭按钮", {950, 4, 26, 20}},
+};
+// What stays where it is in both layouts.
+const Moved kKept[] = {{"图片框2", {6, 3, 22, 26}},     {"软件名称标签", {33, 4, 60, 24}}, {"栏目1标签", {103, 8, 60, 16}},
+                       {"栏目5标签", {383, 4, 60, 24}}, {"文字广告1", {464, 4, 360, 24}}};
+
+std::map<std::string, QRect> fullScreen(int w, int h) {
+    return {{"WebBrowser1", {0, 28, w, h}},   {"WebBrowser2", {0, 28, w, h}},     {"toppic", {0, 0, w, 30}},
+            {"leftpic", {0, 2, 2, h}},        {"rightpic", {w - 2, 2, 2, h}},     {"图片框1", {0, h - 2, w, 2}},
+            {"选项按钮", {w - 137, 4, 44, 26}}, {"最小化按钮", {w - 92, 4, 26, 20}}, {"最大化按钮", {w - 62, 4, 26, 20}},
+            {"关闭按钮", {w - 34, 4, 26, 20}}};
+}
+
+class MainWindowLayout : public ::testing::Test {
+protected:
+    MainWindow* openOn(const char* screenName) {
+        auto* w = new MainWindow(app.ctx);  // deleted with the test's windows
+        QScreen* screen = test::screenNamed(screenName);
+        EXPECT_NE(screen, nullptr) << screenName;
+        w->setScreen(screen);
+        w->move(screen->geometry().topLeft() + QPoint(50, 50));
+        w->show();
+        app.config.write("Maximize", "1");
+        return w;
+    }
+    QRect at(MainWindow* w, const char* name) {
+        auto* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c ? c->geometry() : QRect();
+    }
+    void expectKeptControls(MainWindow* w) {
+        for (const Moved& k : kKept) EXPECT_EQ(at(w, k.name), k.restored) << k.name;
+    }
+    test::TestApp app;
+};
+
+TEST_F(MainWindowLayout, FullScreenAndBackOnScreensOfEvenAndOddSizes) {
+    struct Case {
+        const char* screen;
+        int width, height;
+        QPoint restored;
+    };
+    // The restored window sits 9 pixels above the centre; halves are truncated toward zero.
+    for (const Case& c : {Case{"1366x768", 1366, 768, {191, 63}}, Case{"1365x767", 1365, 767, {190, 62}},
+                          Case{"800x600", 800, 600, {-92, -21}}}) {
+        SCOPED_TRACE(c.screen);
+        MainWindow* w = openOn(c.screen);
+        w->最大化按钮->click();
+        EXPECT_EQ(w->geometry(), QRect(0, 0, c.width, c.height));
+        for (auto& [name, geometry] : fullScreen(c.width, c.height)) EXPECT_EQ(at(w, name.c_str()), geometry) << name;
+        EXPECT_TRUE(w->图片框1->isVisible());
+        EXPECT_EQ(w->children().indexOf(w->WebBrowser1), 0) << "the page browser lies below the pictures";
+        expectKeptControls(w);
+        EXPECT_EQ(app.config.read("Maximize"), "2");
+
+        w->最大化按钮->click();
+        EXPECT_EQ(w->geometry(), QRect(c.restored, QSize(984, 624)));
+        for (const Moved& m : kMoved) EXPECT_EQ(at(w, m.name), m.restored) << m.name;
+        EXPECT_TRUE(w->图片框1->isVisible());
+        expectKeptControls(w);
+        EXPECT_EQ(app.config.read("Maximize"), "1");
+        w->close();
+    }
+}
+
+TEST_F(MainWindowLayout, AValueOtherThanOneOrTwoLeavesTheWindowAsItIs) {
+    MainWindow* w = openOn("1366x768");
+    for (const char* value : {"", "3", "1.0", "02"}) {
+        app.config.write("Maximize", value);
+        w->最大化按钮->click();
+        EXPECT_EQ(w->size(), QSize(984, 624)) << value;
+        EXPECT_EQ(at(w, "关闭按钮"), QRect(950, 4, 26, 20)) << value;
+        EXPECT_EQ(app.config.read("Maximize"), value);
+    }
+}
+
+TEST_F(MainWindowLayout, MinimizeWritesNothingAndTheNextPressRestores) {
+    MainWindow* w = openOn("1366x768");
+    w->最大化按钮->click();
+    w->最小化按钮->click();
+    EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(app.config.read("Maximize"), "2");
+    w->setWindowState(Qt::WindowNoState);
+    w->最大化按钮->click();
+    EXPECT_EQ(w->geometry(), QRect(191, 63, 984, 624));
+    EXPECT_EQ(app.config.read("Maximize"), "1");
+}
+
+}  // namespace
+}  // namespace veloro
