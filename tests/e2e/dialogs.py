@@ -2,6 +2,7 @@
 then the item of the options menu, chosen with the keyboard."""
 
 from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from test_exit import choose_from_options_menu
 from test_startup import MainWindowChecks
 
 ON, OFF = "开", "关"
@@ -11,7 +12,6 @@ LOCAL_PAGES = {"/ads/ksqd.html": ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html":
                "/ads/qzsj.html": OFF, "/": START_PAGE,
                "/ads/namejt.html": "维洛影音", "/ads/nameft.html": "維洛影音", "/ads/nameyy.html": "Veloro Video"}
 
-OPTIONS_BUTTON = (847 + 22, 4 + 13)   # the middle of 选项按钮 in the main window
 # Down presses from the top of each language's options menu (separators are passed over).
 SETTINGS_ITEM = {"1": 2, "2": 1, "3": 1}
 ABOUT_ITEM = {"1": 5, "2": 4, "3": 4}
@@ -48,23 +48,12 @@ class DialogTestCase(MainWindowChecks, ShellTestCase):
         shell = self.start_shell()
         return shell, self.wait_for_main_window(shell)
 
-    def choose_options_item(self, shell, main, downs):
-        """Pops up the options menu with the options button and takes its item downs places from the top."""
-        before = set(shell.windows())
-        shell.click(main, *OPTIONS_BUTTON)
-        menu = wait_until(lambda: [w for w in shell.windows() if w not in before], 10, "the options menu to pop up")[0]
-        g = shell.geometry(menu)
-        # The pointer leaves the menu, so that no item is under it and Down starts from the top.
-        self.display.xdotool("mousemove", g.x + g.width + 40, g.y + g.height + 40)
-        shell.key(*["Down"] * downs, "Return")
-        wait_until(lambda: menu not in shell.windows(), 10, "the options menu to close")
-
     def open_settings(self, shell, main, language="1"):
-        self.choose_options_item(shell, main, SETTINGS_ITEM[language])
+        choose_from_options_menu(self, shell, main, SETTINGS_ITEM[language])
         return self.wait_for_page(shell, self.settings_title(language))
 
     def open_about(self, shell, main, language="1"):
-        self.choose_options_item(shell, main, ABOUT_ITEM[language])
+        choose_from_options_menu(self, shell, main, ABOUT_ITEM[language])
         return self.wait_for_page(shell, ABOUT_TITLE)
 
     def settings_title(self, language):

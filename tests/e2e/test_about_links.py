@@ -30,7 +30,8 @@ class AboutLinksTest(DialogTestCase):
         shell, main = self.start()
         self.assertEqual(self.display.window_name(main), PROGRAM_NAME)
         about = self.open_about(shell, main, language="3")
-        self.assertEqual(self.server.targets()[-5:], ["/ads/nameyy.html", "/ads/bb.html", "/ads/sjbb.html",
+        fetched = [t for t in self.server.targets() if t.startswith("/ads/")]  # not the browser's own requests
+        self.assertEqual(fetched[-5:], ["/ads/nameyy.html", "/ads/bb.html", "/ads/sjbb.html",
                                                       "/ads/gyrjyy.html", "/ads/nameyy.html"])
         shot = shell.screenshot("about", about)
         logo = middle(LOGO)
