@@ -83,6 +83,8 @@ void PictureButton::leaveEvent(QEvent* event) {
 }
 
 TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent) {
+    // Captions come from the server and files as they are: markup in them is shown, not obeyed.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

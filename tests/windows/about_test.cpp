@@ -114,6 +114,14 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
     EXPECT_EQ(w->版本7->text(), "Software Website http://127.0.0.1:1/site/");
 }
 
+TEST_F(About, ServerTextsAreShownAsTheyAreEvenWhenTheyLookLikeMarkup) {
+    app.server.set("/ads/gyrjyy.html", "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
+    app.config.write("Language", "3");
+    AboutWindow* w = open();
+    EXPECT_EQ(w->透明标签1->text(), "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
+    EXPECT_EQ(w->透明标签1->textFormat(), Qt::PlainText);
+}
+
 TEST_F(About, ALongLineIsWidenedNoFurtherThanTheNextControl) {
     AppContext ctx = app.ctx;
     ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
