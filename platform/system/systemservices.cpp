@@ -3,12 +3,16 @@
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/system/files.h"
 
@@ -72,6 +76,34 @@ std::string quoteExecArgument(const std::string& arg) {
     return escapeDesktopString(out + "\"");
 }
 
+// Every process below this one, read from /proc: the browser engine's helpers and theirs.
+std::vector<pid_t> descendants() {
+    std::multimap<pid_t, pid_t> children;  // parent -> child
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readWholeFile(entry.path().string() + "/stat");
+        const size_t end = stat.rfind(')');  // the command name may hold blanks and parentheses
+        if (end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(end + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent) children.emplace(parent, static_cast<pid_t>(std::stol(name)));
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> todo{getpid()};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        for (auto [it, end] = children.equal_range(p); it != end; ++it) {
+            found.push_back(it->second);
+            todo.push_back(it->second);
+        }
+    }
+    return found;
+}
+
 Display* x11Display() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
@@ -132,6 +164,11 @@ void DesktopServices::setScreenSaver(bool on) {
 
 void DesktopServices::trimWorkingSet() { malloc_trim(0); }
 
-void DesktopServices::endProcess() { std::_Exit(0); }
+void DesktopServices::endProcess() {
+    // Ending at once skips the browser engine's shutdown, and its helper processes would live on
+    // without their program; they end with it. Programs started detached are not below this one.
+    for (pid_t p : descendants()) kill(p, SIGKILL);
+    std::_Exit(0);
+}
 
 }  // namespace veloro

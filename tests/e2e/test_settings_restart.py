@@ -93,6 +93,8 @@ class LanguageRestartTest(DialogTestCase):
         shell.click(page, *middle(APPLY))
 
         self.assertEqual(shell.wait_exit(timeout=30), 0, "the old process ends with 0")
+        wait_until(lambda: not shell.processes(), 20, "the old process's helpers to end",
+                   detail=lambda: f"still running: {shell.processes()}")
         stored = self.folder.read_config()
         self.assertEqual((stored.get("Language"), stored.get("Tray")), ("3", "2"), "the settings were stored first")
         window = wait_until(lambda: self.display.windows(name=ENGLISH_NAME), 30, "a main window in English")[0]
