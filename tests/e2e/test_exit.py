@@ -16,7 +16,7 @@ EXIT_POPUP_PAGE = f"<html><body style='margin:0;background:rgb{EXIT_POPUP_COLOUR
 DOWN_TO_EXIT = 6
 
 
-def choose_from_options_menu(test, shell, window, downs):
+def choose_from_options_menu(shell, window, downs):
     """Pops up the options menu with the options button and chooses an item with the keyboard."""
     shell.click(window, *OPTIONS_BUTTON)
     menu = shell.wait_for_new_window([window], what="the options menu")
@@ -47,7 +47,7 @@ class ServerModeExitTest(MainWindowChecks, ShellTestCase):
     def test_exit_hides_the_main_window_shows_the_exit_popup_and_ends_within_its_time(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        choose_from_options_menu(self, shell, window, DOWN_TO_EXIT)
+        choose_from_options_menu(shell, window, DOWN_TO_EXIT)
         popup = shell.wait_for_window(name=EXIT_POPUP, timeout=15)
         shown_at = time.monotonic()
         self.assertNotIn(window, shell.windows(), "the main window is hidden behind the exit pop-up")

@@ -16,7 +16,7 @@ class ForcedLanguageTest(MainWindowChecks, ShellTestCase):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         self.assertEqual(self.display.window_name(window), "维洛影音")
-        choose_from_options_menu(self, shell, window, DOWN_TO_EXIT)
+        choose_from_options_menu(shell, window, DOWN_TO_EXIT)
         self.assertEqual(shell.wait_exit(timeout=30), 0)
 
     def test_the_forced_language_is_stored_and_the_next_start_uses_it(self):

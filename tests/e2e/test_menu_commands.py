@@ -25,17 +25,17 @@ class MenuCommandsTest(MainWindowChecks, ShellTestCase):
         self.server.set_page("/ads/youtan.html", POPUP_PAGE)
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        popup = shell.wait_for_window(name=SIDE_POPUP, timeout=30)
-        choose_from_options_menu(self, shell, window, DOWN_TO_UPGRADE)
+        shell.wait_for_window(name=SIDE_POPUP, timeout=30)
+        choose_from_options_menu(shell, window, DOWN_TO_UPGRADE)
         self.assertEqual(shell.wait_exit(timeout=30), 0)
         self.assertEqual(self.folder.started("Update"), [()], "the updater, once, without arguments")
         self.assertNotIn("/ads/ttkg.html", self.server.targets(), "none of the exit steps run")
-        self.assertEqual(self.display.windows(window_class="veloro"), [], f"windows left, the side pop-up {popup}")
+        self.assertEqual(self.display.windows(window_class="veloro"), [], "windows left: the side pop-up among them?")
 
     def test_contact_support_hands_the_link_byte_for_byte_to_the_link_opener(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        choose_from_options_menu(self, shell, window, DOWN_TO_CONTACT)
+        choose_from_options_menu(shell, window, DOWN_TO_CONTACT)
         link = f"tencent://message/?uin=80012345&Site={self.NAME}&Menu=yes"
         wait_until(lambda: self.folder.opened_links() == [link], 10, "the link opener to get the chat link",
                    detail=lambda: self.folder.opened_links())

@@ -20,16 +20,19 @@ class TrayTest(MainWindowChecks, ShellTestCase):
         icons = wait_until(shell.tray_icons, 10, "the tray icon")
         self.assertEqual(len(icons), 1, "one tray icon")
         self.assertEqual([w for w in shell.windows() if w not in icons], [], "nothing else is shown")
+        # The tray host places and sizes the icon after embedding it: a click counts once it is drawn.
+        wait_until(lambda: len(self.colours(shell, icons[0])) > 4, 10, "the tray icon's picture")
         return icons[0]
+
+    def colours(self, shell, icon):
+        picture = shell.screenshot("tray-icon", icon)
+        return {picture.pixel(x, y) for x in range(picture.width) for y in range(picture.height)}
 
     def test_close_to_the_tray_and_back_with_one_icon_after_two_closes(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        for round in (1, 2):
+        for _ in range(2):
             icon = self.close_to_tray(shell, window)
-            picture = shell.screenshot(f"tray-{round}", icon)
-            colours = {picture.pixel(x, y) for x in range(picture.width) for y in range(picture.height)}
-            self.assertGreater(len(colours), 4, "the tray icon shows a picture")
             shell.click(icon, 11, 11)
             wait_until(lambda: window in shell.windows(), 10, "the main window back from the tray")
             wait_until(lambda: near(shell.pixel(window, 600, 10), SKIN_DARK), 10, "the main window drawn again")

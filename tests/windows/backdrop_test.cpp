@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <algorithm>
 
 #include "tests/support/popupmenus.h"
 #include "tests/support/testapp.h"
@@ -74,6 +75,7 @@ TEST_F(Backdrop, TitlesFollowTheLanguage) {
 
 TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
     BackdropAdWindow* w = open();
+    QSignalSpy finished(w->超文本界面框1, &QWebEngineView::loadFinished);
     const auto& menus = *w->启动窗口超级菜单;
     EXPECT_EQ(menus.menu(Language::SimplifiedChinese)->objectName(), "中文");
     EXPECT_EQ(test::describeMenu(menus.menu(Language::SimplifiedChinese)),
@@ -92,10 +94,15 @@ TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
     }
     EXPECT_EQ(closer.seen, (std::vector<QString>{"英语", "繁体", "中文"}));
 
-    // Reload acts on this window's page.
-    QSignalSpy loads(w->超文本界面框1, &QWebEngineView::loadStarted);
+    // Reload acts on this window's page, once it has loaded: the server is asked for it again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 10000));
+    auto asked = [&] {
+        auto paths = app.server.paths();
+        return std::count(paths.begin(), paths.end(), "/ads/beitou.html");
+    };
+    EXPECT_EQ(asked(), 1);
     menus.menu(Language::English)->actions()[3]->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked() == 2; }, 10000));
 }
 
 // The backdrop timer of the main window, made to tick at once.
@@ -133,7 +140,9 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
         ASSERT_TRUE(tick());
         ASSERT_NE(backdrop(), nullptr) << "opened before the period is fetched";
         EXPECT_EQ(main->背投时钟->isActive(), c.interval > 0);
-        if (c.interval > 0) EXPECT_EQ(main->背投时钟->interval(), c.interval);
+        if (c.interval > 0) {
+            EXPECT_EQ(main->背投时钟->interval(), c.interval);
+        }
         backdrop()->关闭按钮1->click();
     }
 }

@@ -6,7 +6,14 @@
 
 #include <QProcess>
 #include <QTest>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "tests/support/tempdir.h"
@@ -54,6 +61,37 @@ TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {
                         "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     desktop.openLink("tencent://message/?uin=1&Site=x&Menu=yes");
     EXPECT_EQ(waitForFile(dir.file("outputs")), "/dev/null\n/dev/null\n");
+}
+
+// Resident memory of this process, from /proc.
+std::size_t residentBytes() {
+    std::istringstream statm(readWholeFile("/proc/self/statm"));
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Desktop, TheTrimGivesFreedMemoryBackToTheSystem) {
+    // Small blocks lie inside the allocator's heap, and one block kept above them stops free()
+    // from shrinking it: only a trim hands their pages back. A thread of its own keeps them
+    // together in one arena.
+    constexpr std::size_t kBlock = 4 * 1024, kBlocks = 4096;  // 16 MiB
+    char* keep = nullptr;
+    std::thread([&] {
+        std::vector<char*> blocks;
+        blocks.reserve(kBlocks);
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        keep = static_cast<char*>(std::malloc(kBlock));
+        for (char* b : blocks) std::free(b);
+    }).join();
+    const std::size_t before = residentBytes();
+    desktop.trimWorkingSet();
+    const std::size_t after = residentBytes();
+    EXPECT_GT(before, after + 12 * 1024 * 1024) << "resident " << before << " before the trim, " << after << " after";
+    std::free(keep);
 }
 
 TEST_F(Desktop, AProgramIsStartedWithoutArguments) {

@@ -92,7 +92,9 @@ TEST(CloseButton, FollowsTheTraySetting) {
         if (c.tray) s.app->config.write("Tray", c.tray);
         s.window->关闭按钮->click();
         EXPECT_EQ(s.state(), c.after);
-        if (s.window) EXPECT_EQ(s.window->trayIcon->isSet(), c.trayIcon);
+        if (s.window) {
+            EXPECT_EQ(s.window->trayIcon->isSet(), c.trayIcon);
+        }
         EXPECT_TRUE(s.fetched().empty());
     }
 }

@@ -75,8 +75,6 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
 }
 
-MainWindow::~MainWindow() = default;
-
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
     内存时钟->setIntervalMs(200);

@@ -16,7 +16,6 @@ class MainWindow : public SkinnedWindow {
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& ctx);
-    ~MainWindow() override;
     void created() override;
 
     TransparentLabel* 软件名称标签;
