@@ -49,11 +49,11 @@ class DialogTestCase(MainWindowChecks, ShellTestCase):
         return shell, self.wait_for_main_window(shell)
 
     def open_settings(self, shell, main, language="1"):
-        choose_from_options_menu(self, shell, main, SETTINGS_ITEM[language])
+        choose_from_options_menu(shell, main, SETTINGS_ITEM[language])
         return self.wait_for_page(shell, self.settings_title(language))
 
     def open_about(self, shell, main, language="1"):
-        choose_from_options_menu(self, shell, main, ABOUT_ITEM[language])
+        choose_from_options_menu(shell, main, ABOUT_ITEM[language])
         return self.wait_for_page(shell, ABOUT_TITLE)
 
     def settings_title(self, language):
