@@ -3,12 +3,16 @@
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/system/files.h"
 
@@ -44,7 +48,24 @@ bool hasUpInterfaceWithAddress() {
     return found;
 }
 
-// A Desktop Entry "Exec" argument: quoted, with the characters the format reserves escaped.
+// A Desktop Entry string value: backslash and the control characters the format escapes.
+std::string escapeDesktopString(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A Desktop Entry "Exec" argument: quoted, with the characters reserved inside quotes escaped
+// and percent signs doubled. The string escapes apply on top, so a reserved character reaches
+// the file behind two backslashes and a backslash behind four.
 std::string quoteExecArgument(const std::string& arg) {
     std::string out = "\"";
     for (char c : arg) {
@@ -52,7 +73,35 @@ std::string quoteExecArgument(const std::string& arg) {
         if (c == '%') out += '%';
         out += c;
     }
-    return out + "\"";
+    return escapeDesktopString(out + "\"");
+}
+
+// Every process below this one, read from /proc: the browser engine's helpers and theirs.
+std::vector<pid_t> descendants() {
+    std::multimap<pid_t, pid_t> children;  // parent -> child
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readWholeFile(entry.path().string() + "/stat");
+        const size_t end = stat.rfind(')');  // the command name may hold blanks and parentheses
+        if (end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(end + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent) children.emplace(parent, static_cast<pid_t>(std::stol(name)));
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> todo{getpid()};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        for (auto [it, end] = children.equal_range(p); it != end; ++it) {
+            found.push_back(it->second);
+            todo.push_back(it->second);
+        }
+    }
+    return found;
 }
 
 Display* x11Display() {
@@ -86,7 +135,7 @@ void DesktopServices::registerAutostart(const std::string& name, const std::stri
     std::string path = autostartEntryPath(name);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + quoteExecArgument(command) +
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
     writeFileAtomically(path, entry);
 }
@@ -107,6 +156,11 @@ void DesktopServices::setScreenSaver(bool on) {
 
 void DesktopServices::trimWorkingSet() { malloc_trim(0); }
 
-void DesktopServices::endProcess() { std::_Exit(0); }
+void DesktopServices::endProcess() {
+    // Ending at once skips the browser engine's shutdown, and its helper processes would live on
+    // without their program; they end with it. Programs started detached are not below this one.
+    for (pid_t p : descendants()) kill(p, SIGKILL);
+    std::_Exit(0);
+}
 
 }  // namespace veloro

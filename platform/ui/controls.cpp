@@ -12,6 +12,16 @@ QPixmap pictureFromBytes(const std::string& bytes) {
     return picture;
 }
 
+void WindowDrag::press(QWidget* widget, QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    offset_ = event->globalPosition().toPoint() - widget->window()->frameGeometry().topLeft();
+}
+
+void WindowDrag::move(QWidget* widget, QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) widget->window()->move(event->globalPosition().toPoint() - offset_);
+}
+
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -27,22 +37,16 @@ void PictureBox::setPicture(const std::string& bytes) {
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         emit leftPressed();
-        if (movesWindow_) {
-            dragging_ = true;
-            dragOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-        }
+        if (movesWindow_) drag_.press(this, event);
     } else if (event->button() == Qt::RightButton) {
         emit rightPressed();
     }
     event->accept();
 }
 
-void PictureBox::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        window()->move(event->globalPosition().toPoint() - dragOffset_);
-}
+void PictureBox::mouseMoveEvent(QMouseEvent* event) { drag_.move(this, event); }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void PictureBox::mouseReleaseEvent(QMouseEvent*) { drag_.release(); }
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -79,6 +83,8 @@ void PictureButton::leaveEvent(QEvent* event) {
 }
 
 TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent) {
+    // Captions come from the server and files as they are: markup in them is shown, not obeyed.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -22,6 +22,18 @@ Control* makeControl(QWidget* parent, const char* name, const QRect& geometry, A
     return c;
 }
 
+// Moves a frameless window by a press and drag of the left button on one of its widgets.
+class WindowDrag {
+public:
+    void press(QWidget* widget, QMouseEvent* event);
+    void move(QWidget* widget, QMouseEvent* event);
+    void release() { dragging_ = false; }
+
+private:
+    bool dragging_ = false;
+    QPoint offset_;
+};
+
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
@@ -42,8 +54,7 @@ protected:
 
 private:
     bool movesWindow_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    WindowDrag drag_;
 };
 
 class PictureButton : public QAbstractButton {

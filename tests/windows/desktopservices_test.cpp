@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
 #include <unistd.h>
 
@@ -119,10 +120,40 @@ TEST_F(Desktop, AutostartEntryIsOneFileAndRemovingTwiceIsHarmless) {
 }
 
 TEST_F(Desktop, ExecQuotingKeepsReservedCharactersLiteral) {
+    // Quoting escapes come first, then the string escapes of the format double every backslash.
     desktop.registerAutostart("veloro", "/srv/a\"b$c`d\\e%f/veloro");
-    EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("Exec=\"/srv/a\\\"b\\$c\\`d\\\\e%%f/veloro\"\n"),
-              std::string::npos);
+    EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("Exec=\"/srv/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e%%f/veloro\"\n"),
+              std::string::npos)
+        << readWholeFile(dir.file("config/autostart/veloro.desktop"));
 }
 
+int run(const QString& program, const QStringList& args, QString* output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(20000)) return -1;
+    if (output) *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The entry is read by the tools of the desktop: the validator accepts it, and GLib's launcher,
+// which sessions use for autostart entries, starts the program at an awkward path with no
+// arguments. (GLib looks for the program before it expands "%%", so a folder with "%" in its
+// name is left out.)
+TEST_F(Desktop, TheAutostartEntryIsValidAndStartsTheProgramFromItsFolder) {
+    const std::string folder = dir.file("维洛 \"影音\" $HOME `x` a\\b");
+    std::filesystem::create_directories(folder);
+    const std::string program = folder + "/veloro";
+    writeFileAtomically(program, "#!/bin/sh\nprintf '%s %s\\n' \"$0\" \"$#\" > \"" + dir.file("started") + "\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    desktop.registerAutostart("veloro", program);
+    const QString entry = QString::fromStdString(DesktopServices::autostartEntryPath("veloro"));
+
+    QString report;
+    EXPECT_EQ(run("desktop-file-validate", {entry}, &report), 0) << report.toStdString();
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+    ASSERT_EQ(run("gio", {"launch", entry}, &report), 0) << report.toStdString();
+    EXPECT_EQ(waitForFile(dir.file("started")), program + " 0\n");
+}
 }  // namespace
 }  // namespace veloro

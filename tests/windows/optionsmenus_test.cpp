@@ -107,12 +107,10 @@ TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSte
     EXPECT_TRUE(app.server.paths().empty());  // no exit pages
 }
 
-TEST_F(OptionsMenu, KeepOnTopItemsSettingsAndAboutDoNothingYet) {
+TEST_F(OptionsMenu, KeepOnTopItemsDoNothing) {
     MainWindow* w = open();
     QMenu* windowSettings = w->optionsMenus->menu(Language::SimplifiedChinese)->actions()[0]->menu();
     for (QAction* a : windowSettings->actions()) a->trigger();
-    item(w, Language::English, "Settings")->trigger();
-    item(w, Language::English, "About program")->trigger();
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(app.server.paths().empty());

@@ -14,6 +14,8 @@
 #include "windows/browse/playerwindow.h"
 #include "windows/common/contactsupport.h"
 #include "windows/common/fullscreen.h"
+#include "windows/settings/aboutwindow.h"
+#include "windows/settings/settingswindow.h"
 #include "core/textnumber.h"
 
 // Off unless QT_LOGGING_RULES="veloro.startup.info=true": the start-up benchmark reads it.
@@ -284,10 +286,10 @@ void MainWindow::ExitProcedure() {
     }
 }
 
-// The Settings and About windows open here, modal, once they exist.
-void MainWindow::handleSettingsCommand() {}
+// Settings and About open the Settings and About windows, modal.
+void MainWindow::handleSettingsCommand() { ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx); }
 
-void MainWindow::handleAboutCommand() {}
+void MainWindow::handleAboutCommand() { ctx.windows.open<AboutWindow>(WindowRegistry::Mode::Modal, ctx); }
 
 void MainWindow::handleUpgradeCommand() {
     // Closing ends the run once this command has returned; the exit steps do not run.

@@ -1,0 +1,173 @@
+// The About window: its texts by language from the server, with the server gone, and its links
+// and buttons.
+#include "windows/settings/aboutwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/system/gbk.h"
+#include "tests/support/testapp.h"
+
+namespace veloro {
+namespace {
+
+using Paths = std::vector<std::string>;
+std::string gbk(const char* utf8) { return *utf8ToGbk(utf8); }
+const QString kTitle = "Veloro网络影音系列关于窗口";
+
+class About : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.server.set("/ads/namejt.html", gbk("维洛影音"));
+        app.server.set("/ads/nameft.html", gbk("維洛影音"));
+        app.server.set("/ads/nameyy.html", "Veloro Video");
+        app.server.set("/ads/bb.html", "2.0");
+        app.server.set("/ads/sjbb.html", "1.5");
+        app.server.set("/ads/gyrjjt.html", gbk("简体说明"));
+        app.server.set("/ads/gyrjft.html", gbk("繁體說明"));
+        app.server.set("/ads/gyrjyy.html", "About the player");
+    }
+    AboutWindow* open(AppContext& ctx) { return app.windows.open<AboutWindow>(WindowRegistry::Mode::Modeless, ctx); }
+    AboutWindow* open() { return open(app.ctx); }
+    static void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(4, 4)); }
+    test::TestApp app;
+};
+
+struct TextCase {
+    const char* language;
+    const char* name;
+    const char* version;
+    const char* updateVersion;
+    const char* description;
+    const char* website;
+    const char* contact;
+    Paths fetches;
+};
+
+TEST_F(About, TextsFollowTheLanguageFromFivePageFetches) {
+    const TextCase cases[] = {
+        {"1", "维洛影音", "主程序版本：2.0", "升级程序版本：1.5", "简体说明", "软件官网 ", "联系客服",
+         {"/ads/namejt.html", "/ads/bb.html", "/ads/sjbb.html", "/ads/gyrjjt.html", "/ads/namejt.html"}},
+        {"2", "維洛影音", "主程序版本：2.0", "升級程序版本：1.5", "繁體說明", "軟件官網 ", "聯系客服",
+         {"/ads/nameft.html", "/ads/bb.html", "/ads/sjbb.html", "/ads/gyrjft.html", "/ads/nameft.html"}},
+        {"3.0", "Veloro Video", "Player Version:2.0", "Update Version1.5", "About the player", "Software Website ",
+         "Contact Us", {"/ads/nameyy.html", "/ads/bb.html", "/ads/sjbb.html", "/ads/gyrjyy.html", "/ads/nameyy.html"}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.server.clearRequests();
+        app.config.write("Language", c.language);
+        AboutWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), kTitle);
+        EXPECT_EQ(w->名称->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(w->版本->text(), QString::fromUtf8(c.version));
+        EXPECT_EQ(w->版本3->text(), QString::fromUtf8(c.updateVersion));
+        EXPECT_EQ(w->透明标签1->text(), QString::fromUtf8(c.description));
+        EXPECT_TRUE(w->版本5->text().contains(QString::fromUtf8(c.name))) << w->版本5->text().toStdString();
+        EXPECT_EQ(w->版本7->text(), QString::fromUtf8(c.website) + "http://127.0.0.1:1/site/");
+        EXPECT_EQ(w->版本1->text(), QString::fromUtf8(c.contact));
+        EXPECT_FALSE(w->LOGO->pixmap().isNull());
+        for (PictureButton* b : {w->选项按钮, w->关于按钮, w->图形按钮1, w->图形按钮2, w->图形按钮3, w->关闭按钮})
+            EXPECT_TRUE(b->hasPicture()) << b->objectName().toStdString();
+        EXPECT_EQ(app.server.paths(), c.fetches);
+        w->close();
+    }
+}
+
+TEST_F(About, WithoutALanguageTheDesignTextsStayAndNothingIsFetched) {
+    for (const char* language : {"", "0", "4", "abc"}) {
+        SCOPED_TRACE(language);
+        app.config.write("Language", language);
+        AboutWindow* w = open();
+        EXPECT_EQ(w->windowTitle(), kTitle);
+        EXPECT_EQ(w->名称->text(), "Veloro网络影音系列");
+        EXPECT_EQ(w->版本->text(), "主程序版本：1.1.1303.8");
+        EXPECT_EQ(w->版本3->text(), "软件升级程序版本：1.0.1301.20");
+        EXPECT_EQ(w->版本1->text(), "影片版权协调通道");
+        EXPECT_FALSE(w->版本5->text().isEmpty());
+        EXPECT_FALSE(w->透明标签1->text().isEmpty());
+        EXPECT_TRUE(w->版本7->text().endsWith("http://127.0.0.1:1/site/"));
+        EXPECT_TRUE(w->LOGO->pixmap().isNull());
+        for (PictureButton* b : {w->选项按钮, w->关于按钮, w->图形按钮1, w->图形按钮2, w->图形按钮3})
+            EXPECT_FALSE(b->hasPicture()) << b->objectName().toStdString();
+        EXPECT_TRUE(w->关闭按钮->hasPicture());
+        EXPECT_TRUE(app.server.paths().empty());
+        w->close();
+    }
+}
+
+TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
+    ServerPages gone("http://127.0.0.1:1/", {500, 500});
+    AppContext ctx{app.ctx.programFolder, "veloro", "http://127.0.0.1:1/site/", app.config, gone,
+                   app.system, app.state, app.windows};
+    app.config.write("Language", "3");
+    AboutWindow* w = open(ctx);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->名称->text(), "");
+    EXPECT_EQ(w->透明标签1->text(), "");
+    EXPECT_EQ(w->版本->text(), "Player Version:");
+    EXPECT_EQ(w->版本3->text(), "Update Version");
+    EXPECT_EQ(w->版本5->text(), "Copyright © . All rights reserved.");
+    EXPECT_EQ(w->版本7->text(), "Software Website http://127.0.0.1:1/site/");
+}
+
+TEST_F(About, ServerTextsAreShownAsTheyAreEvenWhenTheyLookLikeMarkup) {
+    app.server.set("/ads/gyrjyy.html", "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
+    app.config.write("Language", "3");
+    AboutWindow* w = open();
+    EXPECT_EQ(w->透明标签1->text(), "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
+    EXPECT_EQ(w->透明标签1->textFormat(), Qt::PlainText);
+}
+
+TEST_F(About, ALongLineIsWidenedNoFurtherThanTheNextControl) {
+    AppContext ctx = app.ctx;
+    ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
+    app.config.write("Language", "3");
+    AboutWindow* w = open(ctx);
+    EXPECT_EQ(w->版本7->geometry(), QRect(160, 257, 434 - 160, 16));  // up to the contact line
+    EXPECT_EQ(w->版本1->geometry().left(), 434);
+    EXPECT_LE(w->版本1->geometry().right(), 549);
+}
+
+TEST_F(About, TheWebSiteLineOpensTheAddressAtThePress) {
+    app.config.write("Language", "1");
+    AboutWindow* w = open();
+    press(w->版本7);
+    EXPECT_EQ(app.system.linksOpened, Paths{"http://127.0.0.1:1/site/"});
+    QTest::mousePress(w->版本7, Qt::RightButton, {}, QPoint(4, 4));
+    EXPECT_EQ(app.system.linksOpened.size(), 1u);
+}
+
+TEST_F(About, TheContactLineRunsTheContactCommandAtThePress) {
+    app.config.write("Language", "3");
+    app.state.ProgramName = "维洛 影音";
+    app.server.set("/ads/kefuqq.html", "123");
+    AboutWindow* w = open();
+    app.server.clearRequests();
+    press(w->版本1);
+    EXPECT_EQ(app.server.paths(), Paths{"/ads/kefuqq.html"});
+    EXPECT_EQ(app.system.linksOpened, Paths{"tencent://message/?uin=123&Site=维洛 影音&Menu=yes"});
+}
+
+TEST_F(About, ApplyDoesNothingAndConfirmOrCancelClose) {
+    app.config.write("Language", "1");
+    const std::string stored = app.config.read("Language");
+    AboutWindow* w = open();
+    QTest::mouseClick(w->图形按钮3, Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_FALSE(w->isClosed());
+    EXPECT_TRUE(app.system.linksOpened.empty());
+    EXPECT_TRUE(app.system.autostartCalls.empty());
+    EXPECT_EQ(app.config.read("Tray"), "");
+    for (auto button : {&AboutWindow::图形按钮1, &AboutWindow::图形按钮2, &AboutWindow::关闭按钮}) {
+        AboutWindow* again = open();
+        QTest::mouseClick(again->*button, Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(again->isClosed());
+    }
+    EXPECT_EQ(app.config.read("First"), "");  // About writes nothing
+}
+
+}  // namespace
+}  // namespace veloro

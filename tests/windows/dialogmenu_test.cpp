@@ -1,0 +1,54 @@
+// The options menus' Settings and About items open the two dialog pages modal; the command
+// ends when the page has closed.
+#include <gtest/gtest.h>
+
+#include "tests/support/testapp.h"
+#include "tests/support/whenopen.h"
+#include "windows/main/mainwindow.h"
+#include "windows/settings/aboutwindow.h"
+#include "windows/settings/settingswindow.h"
+
+namespace veloro {
+namespace {
+
+class DialogMenu : public ::testing::Test {
+protected:
+    QAction* item(MainWindow* w, Language language, const char* caption) {
+        for (QAction* a : w->optionsMenus->menu(language)->actions())
+            if (a->text() == QString::fromUtf8(caption)) return a;
+        ADD_FAILURE() << "no item " << caption;
+        return nullptr;
+    }
+    // Triggers the item and reports whether page W was open and modal meanwhile; closes it.
+    template <typename W>
+    bool opensModal(QAction* action) {
+        bool modal = false;
+        test::whenOpen<W>(app.windows, [&](W* page) {
+            modal = page->isModal();
+            page->close();
+        });
+        action->trigger();
+        return modal && !app.windows.find<W>();
+    }
+    test::TestApp app;
+};
+
+TEST_F(DialogMenu, SettingsAndAboutItemsOfEachLanguageOpenTheirPageModal) {
+    app.config.write("Language", "1");
+    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    struct Case {
+        Language language;
+        const char *settings, *about;
+    };
+    for (const Case& c : {Case{Language::SimplifiedChinese, "软件选项", "关于本程序"},
+                          Case{Language::TraditionalChinese, "軟件設置", "關于本程序"},
+                          Case{Language::English, "Settings", "About program"}}) {
+        SCOPED_TRACE(c.settings);
+        EXPECT_TRUE(opensModal<SettingsWindow>(item(w, c.language, c.settings)));
+        EXPECT_TRUE(opensModal<AboutWindow>(item(w, c.language, c.about)));
+    }
+    EXPECT_FALSE(w->isClosed());
+}
+
+}  // namespace
+}  // namespace veloro

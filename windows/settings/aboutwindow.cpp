@@ -1,0 +1,86 @@
+#include "windows/settings/aboutwindow.h"
+
+#include "platform/system/systemservices.h"
+#include "platform/ui/windowregistry.h"
+#include "windows/common/contactsupport.h"
+#include "windows/settings/settingswindow.h"
+
+namespace veloro {
+namespace {
+
+// The design's texts, kept when Language holds none of the codes.
+constexpr const char* kInitialName = "Veloro网络影音系列";
+constexpr const char* kInitialVersion = "主程序版本：1.1.1303.8";
+constexpr const char* kInitialUpdateVersion = "软件升级程序版本：1.0.1301.20";
+constexpr const char* kInitialContact = "影片版权协调通道";
+constexpr const char* kInitialRights = "版权所有 © Veloro网络影音系列 保留所有权利";
+constexpr const char* kInitialWebsite = "欢迎访问软件官网 ";
+constexpr const char* kInitialDescription =
+    "本软件所使用的模块与组件，其版权归各自的作者所有；本软件集成的两款其他公司的播放程序，"
+    "其专利与商标归各自的公司所有。在此向他们一并致谢！";
+
+const LanguageTexts kDescriptionPage{"ads/gyrjjt.html", "ads/gyrjft.html", "ads/gyrjyy.html"};
+const LanguageTexts kVersionPrefix{"主程序版本：", "主程序版本：", "Player Version:"};
+const LanguageTexts kUpdateVersionPrefix{"升级程序版本：", "升級程序版本：", "Update Version"};
+const LanguageTexts kWebsitePrefix{"软件官网 ", "軟件官網 ", "Software Website "};
+const LanguageTexts kContact{"联系客服", "聯系客服", "Contact Us"};
+// The rights notice around the program name.
+const LanguageTexts kRightsBefore{"版权所有 © ", "版權所有 © ", "Copyright © "};
+const LanguageTexts kRightsAfter{" 保留所有权利", " 保留所有權利", ". All rights reserved."};
+
+}  // namespace
+
+AboutWindow::AboutWindow(AppContext& context)
+    : DialogPage(context, QStringLiteral("Veloro网络影音系列关于窗口"), Tab::About) {
+    名称 = addLabel("名称", {160, 35, 256, 40}, kInitialName);
+    QFont large = 名称->font();
+    large.setPixelSize(32);
+    large.setWeight(QFont::Normal);
+    名称->setFont(large);
+    LOGO = makeControl<PictureBox>(this, "LOGO", {424, 40, 80, 80});
+    版本 = addLabel("版本", {160, 89, 264, 40}, kInitialVersion);
+    版本3 = addLabel("版本3", {160, 116, 264, 40}, kInitialUpdateVersion);
+    透明标签1 = addLabel("透明标签1", {160, 160, 352, 64}, kInitialDescription);
+    透明标签1->setWordWrap(true);
+    透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    版本5 = addLabel("版本5", {160, 229, 328, 20}, kInitialRights);
+    版本1 = addLabel("版本1", {434, 249, 95, 32}, kInitialContact);
+    版本7 = addLabel("版本7", {160, 257, 240, 16}, kInitialWebsite);
+    版本7->setText(版本7->text() + QString::fromStdString(ctx.websiteAddress));
+    for (TransparentLabel* link : {版本1, 版本7}) {
+        link->setHandlesPresses(true);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+
+    connect(版本7, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
+    connect(版本1, &TransparentLabel::leftPressed, this, [this] { contactSupport(ctx); });
+    connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(选项按钮, &QAbstractButton::clicked, this, &AboutWindow::handleOptionsTab);
+}
+
+void AboutWindow::created() {
+    applyFramePictures();
+    const std::optional<Language> language = languageFromNumber(ctx.config.read("Language"));
+    if (!language) return;
+    const std::string_view namePage = languageInfo(*language).namePage;
+    名称->setCaption(ctx.server.fetchPage(namePage));
+    版本->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(ctx.server.fetchPage("ads/bb.html")));
+    版本3->setText(qtext(kUpdateVersionPrefix[*language]) + QString::fromStdString(ctx.server.fetchPage("ads/sjbb.html")));
+    透明标签1->setCaption(ctx.server.fetchPage(kDescriptionPage[*language]));
+    版本5->setText(qtext(kRightsBefore[*language]) + QString::fromStdString(ctx.server.fetchPage(namePage)) +
+                   qtext(kRightsAfter[*language]));
+    版本7->setText(qtext(kWebsitePrefix[*language]) + QString::fromStdString(ctx.websiteAddress));
+    LOGO->setPicture(ctx.skinPicture("AboutLOGO.gif"));
+    版本1->setText(qtext(kContact[*language]));
+    applyButtonPictures(*language);
+}
+
+void AboutWindow::handleWebsitePressed() { ctx.system.openLink(ctx.websiteAddress); }
+
+void AboutWindow::handleOptionsTab() {
+    close();
+    ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx);
+}
+
+}  // namespace veloro

@@ -1,0 +1,55 @@
+#pragma once
+// The Settings and About windows are the two pages of one dialog: the same size, background,
+// frame, close button, tab buttons on the left and Confirm, Cancel and Apply at the bottom.
+// This base builds what they share; each page adds its own controls and handlers.
+
+#include "core/language.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/window.h"
+#include "windows/common/appcontext.h"
+
+namespace veloro {
+
+class DialogPage : public Window {
+    Q_OBJECT
+public:
+    // The page's own tab, which shows the selected tab picture.
+    enum class Tab { Options, About };
+
+    DialogPage(AppContext& ctx, const QString& title, Tab tab);
+
+    PictureButton* 关闭按钮;
+    PictureButton* 选项按钮;
+    PictureButton* 关于按钮;
+    PictureButton* 图形按钮1;  // Confirm
+    PictureButton* 图形按钮2;  // Cancel
+    PictureButton* 图形按钮3;  // Apply
+    PictureBox* 图片框4;       // frame: top
+    PictureBox* 图片框3;       // bottom
+    PictureBox* 图片框1;       // left
+    PictureBox* 图片框2;       // right
+
+protected:
+    static QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+    // A white label in the default font.
+    TransparentLabel* addLabel(const char* name, const QRect& geometry, const char* text);
+    // The first steps of both pages' creation: the close button's pictures, then the background.
+    void applyFramePictures();
+    // The tab and bottom buttons of the language, in the order options tab, about tab, Confirm,
+    // Cancel, Apply.
+    void applyButtonPictures(Language language);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    AppContext& ctx;
+
+private:
+    Tab tab_;
+    WindowDrag drag_;
+};
+
+}  // namespace veloro
