@@ -102,11 +102,17 @@ def _run(command, env=None, timeout=30, check=True):
     return done
 
 
-def _ended_with_this_process(command):
+def _ended_with_this_process(command, user=None):
     """command, made to be killed when this process dies, even by SIGKILL (as ctest ends a test that ran too
-    long): nothing of a test may outlive it. setpriv execs the command, so its pid stays the command's."""
+    long): nothing of a test may outlive it. setpriv execs the command, so its pid stays the command's.
+    With user (uid, gid), the command runs as that user, without supplementary groups."""
     setpriv = shutil.which("setpriv")
-    return [setpriv, "--pdeathsig", "KILL", "--", *map(str, command)] if setpriv else list(map(str, command))
+    if not setpriv:
+        if user is not None:
+            raise HarnessError("running as another user needs setpriv (util-linux)")
+        return list(map(str, command))
+    identity = [] if user is None else ["--reuid", str(user[0]), "--regid", str(user[1]), "--clear-groups"]
+    return [setpriv, *identity, "--pdeathsig", "KILL", "--", *map(str, command)]
 
 
 def _alive(pid):
@@ -273,6 +279,14 @@ class ProgramFolder:
         self.set_service_value("Server", self.encipher(server))
         if website is not None:
             self.set_service_value("Website", self.encipher(website))
+
+    def hand_to(self, uid, gid):
+        """Gives the program folder's copy, HOME and the records to another user, for a run as that user
+        (Shell(user=...)): permission bits then count, as they do not for root."""
+        self.root.chmod(0o755)
+        for top in (self.app, self.home, self.calls_log):
+            for path in [top, *(top.rglob("*") if top.is_dir() else [])]:
+                os.lchown(path, uid, gid)
 
     # What the program started or opened
 
@@ -465,6 +479,11 @@ class _ServerHandler(http.server.BaseHTTPRequestHandler):
 class _ThreadingServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
     block_on_close = False
+
+    def handle_error(self, request, client_address):
+        # A client that stops reading (a body over its cap, a fetch that ran into its time-out) is no fault here.
+        if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            super().handle_error(request, client_address)
 
 
 class ScenarioServer:
@@ -796,12 +815,13 @@ class Shell:
     temporary root, not the program folder: the program must find its files by itself.
     """
 
-    def __init__(self, display, folder, args=(), namespace=None, env=None):
+    def __init__(self, display, folder, args=(), namespace=None, env=None, user=None):
         self.display = display
         self.folder = folder
         self.args = [str(a) for a in args]
         self.namespace = namespace
         self.extra_env = dict(env or {})
+        self.user = user
         self.process = None
         self.serial = next(_serial)
         self.output_path = folder.output / f"veloro-{self.serial}.log"
@@ -838,7 +858,8 @@ class Shell:
             command = self.namespace.command(["env", "-i", *(f"{k}={v}" for k, v in env.items()), *command])
             env = {"PATH": os.environ.get("PATH", os.defpath)}
         with open(self.output_path, "wb") as log:
-            self.process = subprocess.Popen(_ended_with_this_process(command), env=env, cwd=self.folder.root,
+            self.process = subprocess.Popen(_ended_with_this_process(command, self.user), env=env,
+                                            cwd=self.folder.root,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                                             start_new_session=True)
         self.started_at = time.monotonic()
@@ -989,8 +1010,9 @@ class ShellTestCase(unittest.TestCase):
         self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace))
         self.folder = self.enterContext(ProgramFolder(config=self.config, server=self.server.url))
 
-    def start_shell(self, *args, env=None):
-        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env)
+    def start_shell(self, *args, env=None, user=None):
+        """Starts the program; user (uid, gid) runs it as another user (see ProgramFolder.hand_to)."""
+        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env, user=user)
         self.shells.append(shell)
         return self.enterContext(shell)
 
