@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 
 namespace veloro {
@@ -29,8 +30,12 @@ void WindowRegistry::closeAll() {
 
 void WindowRegistry::deleteAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A window's destructor takes its own pop-ups (menus) with it: only the windows without
+    // a parent are deleted, each at most once.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parent()) delete w;
+        if (!w->parent()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
 }
 
 }  // namespace veloro

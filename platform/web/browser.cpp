@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
+#include "platform/web/downloadsaver.h"
+#include "platform/web/fullscreenview.h"
 #include "platform/web/plainbrowserwindow.h"
 
 namespace veloro {
@@ -19,6 +23,10 @@ QWebEngineProfile* Browser::sharedProfile() {
     static QWebEngineProfile* profile = [] {
         auto* p = new QWebEngineProfile(QStringLiteral("veloro"), QCoreApplication::instance());
         p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        // The viewer picked the video with a click in the shell: its page may start it at once.
+        p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        new DownloadSaver(p);
         return p;
     }();
     return profile;
@@ -31,6 +39,15 @@ Browser::Browser(QWidget* parent) : QWebEngineView(parent) {
     connect(page(), &QWebEnginePage::linkHovered, this, &Browser::statusTextChanged);
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
+    connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
+}
+
+bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
+
+Browser::~Browser() {
+    if (!fullScreen_) return;
+    fullScreen_->releaseWithoutWindow();
+    delete fullScreen_;
 }
 
 void Browser::navigate(const QString& addressOrPath) { load(addressToUrl(addressOrPath)); }
@@ -42,6 +59,20 @@ void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     auto* window = new PlainBrowserWindow(engineRequest.requestedGeometry());
     engineRequest.openIn(window->browser()->page());
     window->show();
+}
+
+void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {
+    if (request.toggleOn() == showsFullScreen()) {
+        request.accept();
+        return;
+    }
+    if (request.toggleOn()) {
+        request.accept();
+        fullScreen_ = new FullScreenView(this);
+    } else {
+        delete fullScreen_;
+        request.accept();
+    }
 }
 
 HtmlView::HtmlView(QWidget* parent) : Browser(parent) { setContextMenuPolicy(Qt::NoContextMenu); }

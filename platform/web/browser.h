@@ -2,14 +2,20 @@
 // The embedded browser over Qt WebEngine. It reports the hovered link as its status text,
 // a page's request for a new window (which a handler may cancel), every completed document,
 // and a right button press, which reaches the window instead of the engine's own menu.
+// Every browser plays videos without a click inside the page, lets a page take the whole
+// screen, and saves downloads into the user's download folder.
 
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
 
+class QWebEngineFullScreenRequest;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 namespace veloro {
+
+class FullScreenView;
 
 struct NewWindowRequest {
     QUrl address;
@@ -20,6 +26,7 @@ class Browser : public QWebEngineView {
     Q_OBJECT
 public:
     explicit Browser(QWidget* parent = nullptr);
+    ~Browser() override;
 
     // An address, or the path of a local file.
     void navigate(const QString& addressOrPath);
@@ -32,6 +39,9 @@ public:
     // The profile every browser of the program shares: cookies and cache last between runs.
     static QWebEngineProfile* sharedProfile();
 
+    // The page's own full screen is on.
+    bool showsFullScreen() const;
+
 signals:
     void statusTextChanged(const QString& text);
     // Connected handlers run in turn and may set request.cancel; a request that no handler
@@ -42,6 +52,9 @@ signals:
 
 private:
     void handleNewWindow(QWebEngineNewWindowRequest& request);
+    void handleFullScreenRequest(QWebEngineFullScreenRequest request);
+
+    QPointer<FullScreenView> fullScreen_;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

@@ -441,6 +441,13 @@ class Request:
         return self.target == path if "?" in path else self.path == path
 
 
+# Content types of a site's files, and whether they are text with the address placeholder.
+_SITE_TYPES = {".html": ("text/html", True), ".css": ("text/css", True), ".js": ("text/javascript", True),
+               ".txt": ("text/plain", True), ".webm": ("video/webm", False), ".png": ("image/png", False),
+               ".jpg": ("image/jpeg", False), ".gif": ("image/gif", False), ".ico": ("image/x-icon", False),
+               ".svg": ("image/svg+xml", False)}
+
+
 class _ServerHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"   # keep-alive unless the client says otherwise
     disable_nagle_algorithm = True  # TCP_NODELAY on every connection
@@ -547,6 +554,29 @@ class ScenarioServer:
     def set_page(self, path, response):
         with self._lock:
             self._pages[path] = response
+
+    def serve_site(self, root=None, placeholder="{{BASE}}"):
+        """Serves every file under root (the demo site by default) at its path, as the demo service does: text
+        files with placeholder replaced by this server's address, a folder's index.html at the folder's path.
+        Pages set later, or before for other paths, are kept; a file's own page replaces one set before."""
+        root = Path(root) if root else Path(__file__).resolve().parents[2] / "demo" / "site"
+        for file in sorted(root.rglob("*")):
+            if not file.is_file():
+                continue
+            body = file.read_bytes()
+            kind = _SITE_TYPES.get(file.suffix.lower(), ("application/octet-stream", False))
+            if kind[1]:
+                body = body.replace(placeholder.encode(), self.url.encode())
+            path = "/" + file.relative_to(root).as_posix()
+            response = (200, body, {"Content-Type": kind[0]})
+            self.set_page(path, response)
+            if file.name == "index.html":
+                self.set_page(path[:-len("index.html")], response)
+
+    def page(self, path):
+        """What is served at path now (as set), or None."""
+        with self._lock:
+            return self._pages.get(path)
 
     def remove_page(self, path):
         with self._lock:

@@ -4,17 +4,13 @@
 
 #include <filesystem>
 
+#include "tests/support/designcheck.h"
 #include "tests/support/testapp.h"
 
 namespace veloro {
 namespace {
 
-struct ControlCase {
-    const char* name;
-    const char* parent;
-    QRect geometry;
-    bool visible;
-};
+using test::ControlCase;
 
 const ControlCase kControls[] = {
     {"toppic", "", {0, 0, 984, 30}, true},
@@ -49,14 +45,7 @@ TEST_F(MainWindowDesign, ControlsHaveTheirNamesPlacesAndVisibility) {
     EXPECT_EQ(w->geometry(), QRect(50, 50, 984, 624));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->windowTitle(), "");
-    for (const auto& c : kControls) {
-        auto* control = w->findChild<QWidget*>(QString::fromUtf8(c.name));
-        ASSERT_NE(control, nullptr) << c.name;
-        QString parent = control->parentWidget() == w ? "" : control->parentWidget()->objectName();
-        EXPECT_EQ(parent, QString::fromUtf8(c.parent)) << c.name;
-        EXPECT_EQ(control->geometry(), c.geometry) << c.name;
-        EXPECT_EQ(control->isVisible(), c.visible) << c.name;
-    }
+    test::expectControls(w, kControls);
 }
 
 TEST_F(MainWindowDesign, ColumnsCarryTheirDesignCaptionsAndColours) {

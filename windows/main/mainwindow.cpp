@@ -9,6 +9,8 @@
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
+#include "windows/browse/appwindow.h"
+#include "windows/browse/playerwindow.h"
 
 // Off unless QT_LOGGING_RULES="veloro.startup.info=true": the start-up benchmark reads it.
 Q_LOGGING_CATEGORY(startupLog, "veloro.startup", QtWarningMsg)
@@ -53,6 +55,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     背投时钟->setObjectName(QStringLiteral("背投时钟"));
 
     connect(WebBrowser1, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
+    connectBrowserAndColumns();
 }
 
 void MainWindow::created() {
@@ -122,6 +125,76 @@ void MainWindow::handleDocumentCompleted() {
     if (!WebBrowser2->isHidden()) qCInfo(startupLog, "start page completed");
     WebBrowser2->hide();
     WebBrowser1->show();
+}
+
+// Browser events and columns
+
+void MainWindow::connectBrowserAndColumns() {
+    右键菜单 = std::make_unique<NavigationMenus>(this, WebBrowser1, kMainWindowNavigation,
+                                                 std::array<const char*, 3>{"简体右键", "繁体右键", "英语右键"});
+    connect(WebBrowser1, &Browser::statusTextChanged, this, &MainWindow::handleStatusTextChanged);
+    connect(WebBrowser1, &Browser::newWindowRequested, this, &MainWindow::handleNewWindowRequested);
+    connect(WebBrowser1, &Browser::rightButtonPressed, this, [this] { 右键菜单->popUp(currentLanguage(ctx.config)); });
+    TransparentLabel* columns[] = {栏目2标签, 栏目3标签, 栏目4标签, 栏目5标签};
+    for (int column = 2; column <= 5; ++column) {
+        columns[column - 2]->setHandlesPresses(true);
+        connect(columns[column - 2], &TransparentLabel::leftPressed, this, [this, column] { handleColumnPressed(column); });
+    }
+}
+
+void MainWindow::handleStatusTextChanged(const QString& text) { ctx.state.LastStatusText = text.toStdString(); }
+
+void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
+    const std::string appWindows = ctx.config.read("APPWindows");
+    const std::string playerOpen = ctx.config.read("PlayerOpen");
+    if (playerOpen != "1" && playerOpen != "2") return;
+    if (playerOpen == "2") {
+        ctx.windows.close<PlayerWindow>();
+        ctx.config.write("PlayerOpen", "1");
+    }
+    if (appWindows != "1" && appWindows != "2") return;
+    if (appWindows == "2") {
+        ctx.windows.close<AppWindow>();
+        ctx.config.write("APPWindows", "1");
+    }
+    request.cancel = true;
+    if (auto* player = ctx.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, ctx, request.address))
+        player->move(x() + 30, y() + 30);
+}
+
+void MainWindow::handleColumnPressed(int column) {
+    static constexpr const char* kAddressPages[] = {"ads/zdylm1dz.html", "ads/zdylm2dz.html"};
+    if (column >= 4) columnAddresses_[column - 4] = ctx.server.fetchPage(kAddressPages[column - 4]);
+    const std::string players = ctx.config.read("PlayerWindows");
+    const std::string appOpen = ctx.config.read("APPOpen");
+    const std::optional<Language> language = languageFromNumber(ctx.config.read("Language"));
+    if (appOpen != "1" && appOpen != "2") return;
+    if (appOpen == "2") ctx.windows.close<AppWindow>();
+    if (players != "1" && players != "2") return;
+    if (players == "2") {
+        ctx.windows.close<PlayerWindow>();
+        ctx.config.write("PlayerWindows", "1");
+        ctx.config.write("PlayerOpen", "1");
+    }
+    AppWindow* app = ctx.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, ctx);
+    if (!app) return;
+    auto place = [this, app] { app->move(x() + 30, y() + 30); };
+    // Column 5 loads its page before it places the window.
+    if (column != 5) place();
+    switch (column) {
+        case 2: app->WebBrowser1->navigate(ctx.server.pageAddress("ads/tv.html")); break;
+        case 3:
+            app->WebBrowser1->navigate(QStringLiteral("about:blank"));
+            app->WebBrowser应用专用->navigate(ctx.server.pageAddress("ads/app.html"));
+            break;
+        default: app->WebBrowser1->navigate(columnAddresses_[column - 4]); break;
+    }
+    if (column == 5) place();
+    if (language) {
+        const QString title = QString::fromStdString(ctx.state.ProgramName + " " + ctx.state.ColumnNames[column - 1]);
+        app->APP应用名称->setText(title);
+        app->setWindowTitle(title);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

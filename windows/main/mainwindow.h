@@ -2,6 +2,10 @@
 // The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
 // its title bar. Closing it ends the run.
 
+#include <array>
+#include <memory>
+
+#include "windows/common/navigationmenu.h"
 #include "windows/common/skinnedwindow.h"
 #include "core/language.h"
 #include "platform/web/browser.h"
@@ -27,6 +31,8 @@ public:
     StatusBar* 状态条1;
     Timer* 内存时钟;
     Timer* 背投时钟;
+    // Browser events and columns: the right-click menus 简体右键, 繁体右键, 英语右键 of WebBrowser1.
+    std::unique_ptr<NavigationMenus> 右键菜单;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,6 +42,13 @@ private:
     bool setUp();
     bool checkForcedUpgrade();
     void handleDocumentCompleted();
+
+    // Browser events and columns
+    void connectBrowserAndColumns();
+    void handleStatusTextChanged(const QString& text);
+    void handleNewWindowRequested(NewWindowRequest& request);
+    void handleColumnPressed(int column);
+    std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
 };
 
 }  // namespace veloro

@@ -1,0 +1,289 @@
+// The player, application and second application windows: their frames, what they record in
+// Config.ini, their titles by language, the swap from the loading page, the full-screen layout
+// on a 1366 × 768 screen, and the new-window handling of the application browser.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "core/language.h"
+#include "tests/support/designcheck.h"
+#include "tests/support/testapp.h"
+#include "windows/browse/appwindow.h"
+#include "windows/browse/playerwindow.h"
+#include "windows/browse/secondappwindow.h"
+
+namespace veloro {
+namespace {
+
+const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using Paths = std::vector<std::string>;
+
+using test::ControlCase;
+using test::expectControls;
+
+// The frame the three windows share.
+const ControlCase kFrame[] = {
+    {"toppic", "", {0, 0, 984, 30}, true},         {"图片框2", "toppic", {6, 3, 22, 26}, true},
+    {"选项按钮", "toppic", {855, 4, 44, 26}, false}, {"最小化按钮", "toppic", {898, 4, 26, 20}, true},
+    {"关闭按钮", "toppic", {951, 4, 26, 20}, true},  {"leftpic", "", {0, 2, 2, 623}, true},
+    {"rightpic", "", {982, 2, 2, 623}, true},       {"footpic", "", {0, 622, 984, 2}, true},
+};
+
+std::vector<ControlCase> withFrame(std::vector<ControlCase> own) {
+    own.insert(own.end(), std::begin(kFrame), std::end(kFrame));
+    return own;
+}
+
+QString url(Browser* b) { return b->page()->requestedUrl().toString(); }
+
+QStringList captions(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? "-" : a->text());
+    return out;
+}
+
+class BrowseWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (std::string_view key : kStartupMarkers) app.config.write(key, "1");
+        app.config.write("Language", "1");
+        app.state.ProgramName = "维洛影音";
+        for (int n = 2; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOff);
+        app.server.set("/page.html", "<html><body>page</body></html>");
+    }
+    PlayerWindow* openPlayer(const QUrl& requested = {}) {
+        return app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, requested);
+    }
+    AppWindow* openApp() { return app.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
+    SecondAppWindow* openSecond(const QUrl& requested = {}) {
+        return app.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, app.ctx, requested);
+    }
+    QString page() const { return QString::fromStdString(app.server.base() + "page.html"); }
+    QString loadingPage() const { return QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))).toString(); }
+    test::TestApp app;
+};
+
+TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
+    app.state.LastStatusText = page().toStdString();
+    PlayerWindow* player = openPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->geometry(), QRect(50, 50, 984, 624));
+    expectControls(player, withFrame({{"透明标签1", "toppic", {33, 4, 199, 24}, true},
+                                      {"文字广告2", "toppic", {464, 4, 360, 24}, false},
+                                      {"最大化按钮1", "toppic", {925, 4, 26, 20}, true},
+                                      {"最大化按钮", "toppic", {925, 4, 26, 20}, true},
+                                      {"WebBrowser2", "", {0, 28, 984, 596}, true},
+                                      {"WebBrowser10", "", {2, 28, 72, 76}, false}}));
+    EXPECT_TRUE(player->最大化按钮1->hasPicture());
+    EXPECT_FALSE(player->最大化按钮->hasPicture());
+
+    AppWindow* appWindow = openApp();
+    expectControls(appWindow, withFrame({{"APP应用名称", "toppic", {33, 4, 199, 24}, true},
+                                         {"文字广告3", "toppic", {464, 4, 360, 24}, false},
+                                         {"最大化按钮", "toppic", {925, 4, 26, 20}, true},
+                                         {"WebBrowser1", "", {2, 28, 72, 76}, false},
+                                         {"WebBrowser应用专用", "", {200, 96, 72, 76}, true},
+                                         {"超文本浏览框1", "", {0, 28, 984, 596}, true}}));
+    EXPECT_EQ(url(appWindow->超文本浏览框1), loadingPage());
+
+    SecondAppWindow* second = openSecond(page());
+    expectControls(second, withFrame({{"APP应用名称", "toppic", {33, 4, 127, 24}, true},
+                                      {"文字广告4", "toppic", {464, 4, 360, 24}, false},
+                                      {"最大化按钮", "toppic", {925, 4, 26, 20}, true},
+                                      {"WebBrowser1", "", {0, 28, 984, 596}, false},
+                                      {"超文本浏览框1", "", {0, 28, 984, 596}, true}}));
+    for (SkinnedWindow* w : std::initializer_list<SkinnedWindow*>{player, appWindow, second}) {
+        EXPECT_FALSE(w->toppic->pixmap().isNull());
+        EXPECT_TRUE(w->关闭按钮->hasPicture());
+    }
+}
+
+TEST_F(BrowseWindows, ThePlayerRecordsItselfOpenLoadsTheLinkBehindTheLoadingPageAndClosedByItsButton) {
+    app.state.LastStatusText = page().toStdString();
+    PlayerWindow* w = openPlayer(QUrl("http://127.0.0.1:1/other.html"));
+    EXPECT_EQ(app.config.read("PlayerWindows"), "2");
+    EXPECT_EQ(app.config.read("PlayerOpen"), "2");
+    EXPECT_EQ(url(w->WebBrowser10), page());
+    EXPECT_EQ(url(w->WebBrowser2), loadingPage());
+    EXPECT_FALSE(w->WebBrowser10->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser10->isVisible(); }, 30000));
+    EXPECT_FALSE(w->WebBrowser2->isVisible());
+    EXPECT_EQ(w->WebBrowser10->geometry(), QRect(0, 28, 984, 596));
+    EXPECT_EQ(app.server.paths().front(), "/ads/wz2kg.html");
+
+    w->最小化按钮->click();
+    w->最大化按钮1->click();
+    w->最大化按钮->click();
+    EXPECT_EQ(app.config.read("PlayerWindows"), "2");
+    EXPECT_EQ(w->size(), QSize(984, 624));
+    w->关闭按钮->click();
+    EXPECT_EQ(app.windows.find<PlayerWindow>(), nullptr);
+    EXPECT_EQ(app.config.read("PlayerWindows"), "1");
+    EXPECT_EQ(app.config.read("PlayerOpen"), "1");
+}
+
+TEST_F(BrowseWindows, WithNoHoveredLinkTheNewWindowsOpenTheRequestedAddress) {
+    const QUrl requested(page() + "?from=script");
+    EXPECT_EQ(url(openPlayer(requested)->WebBrowser10), requested.toString());
+    EXPECT_EQ(url(openSecond(requested)->WebBrowser1), requested.toString());
+}
+
+TEST_F(BrowseWindows, TitlesFollowTheLanguage) {
+    struct Case {
+        const char* language;  // nullptr: missing
+        const char* player;
+        const char* second;
+    };
+    for (const Case& c : {Case{"1", "维洛影音 播放器", "维洛影音APP应用窗口"}, Case{"2", "维洛影音 播放器", "维洛影音APP應用窗口"},
+                          Case{"3", "维洛影音 Player", "维洛影音APP Windows"}, Case{nullptr, "", "APP应用窗口"},
+                          Case{"4", "", "APP应用窗口"}}) {
+        test::TestApp fresh;
+        fresh.state.ProgramName = "维洛影音";
+        if (c.language) fresh.config.write("Language", c.language);
+        auto* player = fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
+        auto* second = fresh.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
+        const char* which = c.language ? c.language : "missing";
+        EXPECT_EQ(player->windowTitle(), QString::fromUtf8(c.player)) << which;
+        EXPECT_EQ(player->透明标签1->text(), c.language && *c.player ? player->windowTitle() : "透明标签") << which;
+        EXPECT_EQ(second->windowTitle(), QString::fromUtf8(c.second)) << which;
+        EXPECT_EQ(second->APP应用名称->text(), second->windowTitle()) << which;
+    }
+}
+
+TEST_F(BrowseWindows, TheAppWindowShowsWhicheverBrowserCompletedLast) {
+    AppWindow* w = openApp();
+    EXPECT_TRUE(app.config.read("APPWindows") == "1" && app.config.read("APPCenterMaximize") == "1");
+    emit w->WebBrowser1->documentCompleted();
+    EXPECT_FALSE(w->超文本浏览框1->isVisible());
+    EXPECT_TRUE(w->WebBrowser1->isVisible());
+    EXPECT_FALSE(w->WebBrowser应用专用->isVisible());
+    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 984, 596));
+    emit w->WebBrowser应用专用->documentCompleted();
+    EXPECT_FALSE(w->WebBrowser1->isVisible());
+    EXPECT_TRUE(w->WebBrowser应用专用->isVisible());
+    EXPECT_EQ(w->WebBrowser应用专用->geometry(), QRect(0, 28, 984, 596));
+}
+
+TEST_F(BrowseWindows, TheFullScreenTogglesOnA1366By768Screen) {
+    AppWindow* w = openApp();
+    ASSERT_EQ(w->screenSize(), QSize(1366, 768));
+    w->最大化按钮->click();
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1366, 768));
+    EXPECT_EQ(w->关闭按钮->geometry(), QRect(1332, 4, 26, 20));
+    EXPECT_EQ(w->WebBrowser应用专用->geometry(), QRect(0, 28, 1366, 768));
+    EXPECT_EQ(w->footpic->geometry(), QRect(0, 766, 1366, 2));
+    EXPECT_EQ(app.config.read("APPCenterMaximize"), "2");
+    // A page completed in the full-screen layout fills it.
+    emit w->WebBrowser1->documentCompleted();
+    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 1366, 768));
+
+    w->最大化按钮->click();
+    EXPECT_EQ(w->geometry(), QRect(221, 93, 984, 624));
+    struct Place {
+        QWidget* control;
+        QRect geometry;
+    };
+    for (const Place& p : {Place{w->选项按钮, {847, 4, 44, 26}}, Place{w->最小化按钮, {892, 4, 26, 20}},
+                           Place{w->最大化按钮, {922, 4, 26, 20}}, Place{w->关闭按钮, {950, 4, 26, 20}},
+                           Place{w->WebBrowser1, {0, 28, 984, 596}}, Place{w->rightpic, {982, 2, 2, 620}}})
+        EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
+    EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
+
+    app.config.write("APPCenterMaximize", "x");
+    w->最大化按钮->click();
+    EXPECT_EQ(w->geometry(), QRect(221, 93, 984, 624));
+
+    app.config.write("APPCenterMaximize", "2");
+    app.config.write("APPWindows", "2");
+    w->关闭按钮->click();
+    EXPECT_EQ(app.config.read("APPWindows"), "1");
+    EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
+}
+
+TEST_F(BrowseWindows, TheSecondWindowRestoresSixtyPixelsOffTheCentreAndKeepsItsOwnKey) {
+    SecondAppWindow* w = openSecond(page());
+    w->最大化按钮->click();
+    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 1366, 768));
+    EXPECT_EQ(app.config.read("APPMaximize"), "2");
+    EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
+    w->最大化按钮->click();
+    EXPECT_EQ(w->geometry(), QRect(251, 123, 984, 624));
+    EXPECT_EQ(w->关闭按钮->geometry(), QRect(950, 4, 26, 20));
+    app.config.write("APPMaximize", "2");
+    app.config.write("APPCenterMaximize", "2");
+    w->关闭按钮->click();
+    EXPECT_EQ(app.config.read("APPMaximize"), "1");
+    EXPECT_EQ(app.config.read("APPCenterMaximize"), "2");
+}
+
+TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpenOne) {
+    AppWindow* w = openApp();
+    w->move(100, 80);
+    emit w->WebBrowser应用专用->statusTextChanged(page());
+    EXPECT_EQ(app.state.LastAppStatusText, page().toStdString());
+    EXPECT_EQ(app.state.LastStatusText, "");
+    NewWindowRequest request{QUrl(page() + "?requested"), false};
+    emit w->WebBrowser应用专用->newWindowRequested(request);
+    EXPECT_TRUE(request.cancel);
+    SecondAppWindow* second = app.windows.find<SecondAppWindow>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->pos(), QPoint(130, 110));
+    EXPECT_EQ(url(second->WebBrowser1), page());
+    // The second window's own status texts change neither shared value.
+    emit second->WebBrowser1->statusTextChanged("http://elsewhere/");
+    EXPECT_EQ(app.state.LastAppStatusText, page().toStdString());
+
+    w->move(300, 200);
+    emit w->WebBrowser应用专用->statusTextChanged(page() + "?two");
+    NewWindowRequest again{QUrl(page() + "?two"), false};
+    emit w->WebBrowser应用专用->newWindowRequested(again);
+    EXPECT_TRUE(again.cancel);
+    EXPECT_EQ(app.windows.find<SecondAppWindow>(), second);
+    EXPECT_EQ(second->pos(), QPoint(330, 230));
+    EXPECT_EQ(url(second->WebBrowser1), page());
+}
+
+TEST_F(BrowseWindows, ContextMenusHaveTheirLanguagesItemsAndActOnTheirOwnBrowser) {
+    AppWindow* w = openApp();
+    SecondAppWindow* second = openSecond(page());
+    const QStringList simplified{"返回", "前进", "-", "重新载入", "-", "停止"};
+    const QStringList traditional{"返回", "前進", "-", "重新載入", "-", "停止"};
+    const QStringList english{"GoBack", "GoForward", "-", "Refresh", "-", "Stop"};
+    struct Case {
+        const NavigationMenus& menus;
+        std::array<const char*, 3> names;
+    };
+    for (const Case& c : {Case{w->菜单, {"简体菜单", "繁体菜单", "英语菜单"}},
+                          Case{w->专用菜单, {"简体专用菜单", "繁体专用菜单", "英语专用菜单"}},
+                          Case{second->右键菜单, {"jt", "ft", "yy"}}}) {
+        int i = 0;
+        for (const QStringList& items : {simplified, traditional, english}) {
+            QMenu* menu = c.menus.menu(static_cast<Language>(++i));
+            EXPECT_EQ(menu->objectName(), QString::fromUtf8(c.names[i - 1]));
+            EXPECT_EQ(captions(menu), items) << c.names[i - 1];
+            EXPECT_FALSE(menu->actions().front()->icon().isNull());
+            EXPECT_FALSE(menu->actions().back()->icon().isNull());
+        }
+    }
+
+}
+
+TEST_F(BrowseWindows, AMenuItemActsOnTheBrowserOfItsMenu) {
+    AppWindow* w = openApp();
+    Browser* b = w->WebBrowser应用专用;
+    int completed = 0;
+    QObject::connect(b, &Browser::documentCompleted, [&] { ++completed; });
+    const QString first = page() + "?first", next = page() + "?next";
+    b->navigate(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 60000));
+    b->navigate(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 60000));
+    w->WebBrowser1->navigate(page());
+    w->专用菜单.menu(Language::English)->actions().front()->trigger();  // GoBack
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->url().toString() == first; }, 60000));
+    EXPECT_EQ(url(w->WebBrowser1), page());
+}
+
+}  // namespace
+}  // namespace veloro
