@@ -23,7 +23,8 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         self.folder.config_path.chmod(0o444)
         self.folder.app.chmod(0o555)
         self.addCleanup(self.folder.app.chmod, 0o755)
-        shell = self.start_shell(user=NOBODY)
+        # The engine's sandbox is beside the point here, and a machine may not let another user set it up.
+        shell = self.start_shell(user=NOBODY, env={"QTWEBENGINE_DISABLE_SANDBOX": "1"})
         window = self.wait_for_main_window(shell)
         self.wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
