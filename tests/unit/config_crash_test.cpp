@@ -89,7 +89,9 @@ pid_t startWriter(const std::string& folder) {
     return pid;
 }
 
-TEST(ConfigCrashSafety, AKilledWriterLeavesTheFileWholeWithEveryOtherKeyAndNoTemporaryFiles) {
+// Rounds of writers started on the same folder and killed at a random moment; writers at once
+// stand for instances of the program side by side.
+void killWritersRepeatedly(size_t writersAtOnce) {
     test::TempDir dir;
     ConfigStore config(dir.path());
     const Template file;
@@ -102,28 +104,34 @@ TEST(ConfigCrashSafety, AKilledWriterLeavesTheFileWholeWithEveryOtherKeyAndNoTem
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     int killsThatLeftATemporary = 0;
-    for (int kill = 0; kill < 150; ++kill) {
-        pid_t writer = startWriter(dir.path());
-        ASSERT_GT(writer, 0) << "the writer did not start writing";
+    for (int round = 0; round < 150; ++round) {
+        std::vector<pid_t> writers;
+        for (size_t i = 0; i < writersAtOnce; ++i) {
+            writers.push_back(startWriter(dir.path()));
+            ASSERT_GT(writers.back(), 0) << "a writer did not start writing";
+        }
         // The moment of the kill is what varies; nothing is awaited here.
         std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
-        ASSERT_EQ(::kill(writer, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << status;
+        for (pid_t writer : writers) ASSERT_EQ(::kill(writer, SIGKILL), 0);
+        for (pid_t writer : writers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(writer, &status, 0), writer);
+            // A writer whose write failed (its temporary file taken by another) ends by itself.
+            ASSERT_TRUE(WIFSIGNALED(status)) << "a writer stopped by itself with " << status;
+        }
 
         const std::string bytes = readWholeFile(config.path());
-        ASSERT_GE(bytes.size(), file.prefix.size() + file.suffix.size()) << "after kill " << kill;
-        ASSERT_EQ(bytes.substr(0, file.prefix.size()), file.prefix) << "after kill " << kill;
-        ASSERT_EQ(bytes.substr(bytes.size() - file.suffix.size()), file.suffix) << "after kill " << kill;
+        ASSERT_GE(bytes.size(), file.prefix.size() + file.suffix.size()) << "after round " << round;
+        ASSERT_EQ(bytes.substr(0, file.prefix.size()), file.prefix) << "after round " << round;
+        ASSERT_EQ(bytes.substr(bytes.size() - file.suffix.size()), file.suffix) << "after round " << round;
         const std::string counter = bytes.substr(file.prefix.size(), bytes.size() - file.prefix.size() - file.suffix.size());
-        ASSERT_TRUE(isWrittenCounter(counter)) << "after kill " << kill << ": Counter=" << counter;
+        ASSERT_TRUE(isWrittenCounter(counter)) << "after round " << round << ": Counter=" << counter;
         for (const auto& [key, value] : kKeptValues) ASSERT_EQ(config.read(key), value) << key;
         EXPECT_EQ(config.read("Counter"), counter);
 
-        // The killed writer may leave its own temporary file; the next writer removes it.
+        // Each killed writer may leave its own temporary file; the next writers remove them.
         auto left = temporaries(dir.path());
-        ASSERT_LE(left.size(), 1u) << "temporary files pile up after kill " << kill;
+        ASSERT_LE(left.size(), writersAtOnce) << "temporary files pile up after round " << round;
         killsThatLeftATemporary += static_cast<int>(left.size());
     }
     // Otherwise no kill landed inside a write, and the test showed nothing.
@@ -133,6 +141,12 @@ TEST(ConfigCrashSafety, AKilledWriterLeavesTheFileWholeWithEveryOtherKeyAndNoTem
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(readWholeFile(config.path()), file.prefix + "done" + file.suffix);
 }
+
+TEST(ConfigCrashSafety, AKilledWriterLeavesTheFileWholeWithEveryOtherKeyAndNoTemporaryFiles) {
+    killWritersRepeatedly(1);
+}
+
+TEST(ConfigCrashSafety, TwoWritersAtOnceNeitherTakesTheOthersTemporaryFile) { killWritersRepeatedly(2); }
 
 TEST(ConfigCrashSafety, ALiveWritersTemporaryFileIsLeftAlone) {
     test::TempDir dir;
