@@ -56,10 +56,12 @@ int createLockedTemporary(std::string& temp) {
         temp = pattern;
         int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
+        const bool locked = ::flock(fd, LOCK_EX) == 0;
         struct stat opened {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
-            sameFile(opened, named))
-            return fd;
+        const bool stillNamed =
+            ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 && sameFile(opened, named);
+        if (locked && stillNamed) return fd;
+        if (stillNamed) ::unlink(temp.c_str());
         ::close(fd);
     }
     return -1;
