@@ -3,8 +3,10 @@ instances started side by side on the same Config.ini."""
 
 import shutil
 
-from faults import (AD_LABEL, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, with_markers)
+from faults import (AD_LABEL, BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, START_PAGE_COLOUR,
+                    FaultChecks, with_markers)
 from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from test_startup import SKIN_DARK, near
 
 NOBODY = (65534, 65534)  # permission bits do not stop root, so this run is another user's
 
@@ -38,10 +40,10 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
 
         def start_page_shown(window):
             """the start page in view"""
-            self.wait_for_start_page(shell, window, timeout=1)
-            return True
+            return near(shell.pixel(window, *BROWSER_POINT), START_PAGE_COLOUR)
 
-        window = shell.wait_for_window(ready=lambda w: _quietly(start_page_shown, w))
+        window = shell.wait_for_window(ready=start_page_shown)
+        self.assertFalse(near(shell.pixel(window, 600, 10), SKIN_DARK), "a title bar picture without its file")
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         lx, ly, lw, lh = AD_LABEL
         shell.click(window, lx + 20, ly + lh // 2)
@@ -64,9 +66,3 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         self.assert_answers_then_ends(first, windows[0])
         self.assert_config(DEFAULT_AFTER_START)
 
-
-def _quietly(check, window):
-    try:
-        return check(window)
-    except AssertionError:
-        return False
