@@ -1,5 +1,6 @@
 // Handlers read Config.ini at every click and fetch small pages synchronously, so both must
-// stay cheap: one key read from a 30-line file, one page fetch on a kept-alive connection.
+// stay cheap: one key read from a 30-line file, one page fetch on a kept-alive connection. A
+// write (a marker at start-up, a setting) replaces the file in a folder as full as the program's.
 #include <benchmark/benchmark.h>
 
 #include "core/configstore.h"
@@ -20,6 +21,17 @@ void ConfigRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(config.read("Tray"));
 }
 BENCHMARK(ConfigRead);
+
+void ConfigWrite(benchmark::State& state) {
+    veloro::test::TempDir dir;
+    for (const char* name : {"veloro", "veloro-encipher", "Service.ini", "Language", "Skins", "Html", "Icon"})
+        veloro::writeFileAtomically(dir.file(name), "x");
+    veloro::ConfigStore config(dir.path());
+    config.write("Language", "1");
+    int n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(config.write("Maximize", ++n % 2 ? "1" : "2"));
+}
+BENCHMARK(ConfigWrite)->Unit(benchmark::kMicrosecond);
 
 void PageFetchKeptAlive(benchmark::State& state) {
     veloro::test::PageServer server;

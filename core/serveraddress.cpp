@@ -22,6 +22,19 @@ Switch readSwitch(std::string_view text) {
     return Switch::Neither;
 }
 
+bool isWebAddress(std::string_view text) {
+    auto startsWith = [text](std::string_view scheme) {
+        if (text.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i) {
+            char c = text[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
 long long HexPairToNumber(std::string_view digits) {
     static constexpr std::string_view kDigits = "0123456789ABCDEF";
     unsigned long long value = 0;

@@ -16,6 +16,11 @@ Switch readSwitch(std::string_view text);
 inline constexpr std::string_view kOn = "开";
 inline constexpr std::string_view kOff = "关";
 
+// Whether a server's text is a web address ("http://" or "https://", either case): the only
+// kind that the program opens from a server page. A "file:" or "javascript:" address there
+// would let the server open local files or run script on the user's side.
+bool isWebAddress(std::string_view text);
+
 // The value of a text of hexadecimal digits, either case ("4F" gives 79). A character that
 // is not a hexadecimal digit counts as 0.
 long long HexPairToNumber(std::string_view digits);

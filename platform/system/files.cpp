@@ -1,12 +1,15 @@
 #include "platform/system/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace veloro {
 namespace {
@@ -22,6 +25,48 @@ bool writeAll(int fd, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A writer holds a lock on its temporary file from its creation to its rename, so one of ours
+// that can be locked was left by a writer that was killed. Only names of our own pattern
+// (".NAME." and mkstemp's six characters) are looked at.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view candidate(entry->d_name);
+        if (candidate.size() != prefix.size() + 6 || candidate.substr(0, prefix.size()) != prefix) continue;
+        int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat locked {}, named {};
+        if (::fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(locked, named))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary file beside the target, locked, and still under its name once locked (a
+// cleaner may have taken it between its creation and the lock).
+int createLockedTemporary(std::string& temp) {
+    const std::string pattern = temp;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        temp = pattern;
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        const bool locked = ::flock(fd, LOCK_EX) == 0;
+        struct stat opened {}, named {};
+        const bool stillNamed =
+            ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 && sameFile(opened, named);
+        if (locked && stillNamed) return fd;
+        if (stillNamed) ::unlink(temp.c_str());
+        ::close(fd);
+    }
+    return -1;
 }
 
 }  // namespace
@@ -59,8 +104,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    removeStaleTemporaries(folder, name);
     std::string temp = folder + "/." + name + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    int fd = createLockedTemporary(temp);
     if (fd < 0) return false;
 
     mode_t mode = 0644;
@@ -72,10 +118,11 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    // The lock is held until the rename is done: closing first would let a cleaner take the file.
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
+              ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    ok = (::close(fd) == 0) && ok;
     return ok;
 }
 

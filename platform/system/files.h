@@ -13,7 +13,8 @@ std::string readWholeFile(const std::string& path);
 std::optional<std::string> readExistingFile(const std::string& path);
 
 // Replaces the file's content in one step: a temporary file in the same folder, flushed to
-// disk, then renamed over the old one. A crash or a full disk leaves the old file whole.
+// disk, then renamed over the old one. A crash or a full disk leaves the old file whole; the
+// temporary file of a writer that was killed is removed by the next write beside it.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is unset or not an

@@ -120,6 +120,15 @@ Location locate(std::string_view text, std::string_view section, std::string_vie
     return loc;
 }
 
+// Names that would not be found again once written: a ']' ends a section's header early, a '='
+// splits a key's line, blanks at the ends are not read as part of a name, and a key line that
+// starts with ';', '#' or '[' reads as a comment or a header.
+bool canWriteSection(std::string_view gbk) { return findAscii(gbk, ']') == std::string_view::npos && trim(gbk) == gbk; }
+bool canWriteKey(std::string_view gbk) {
+    return findAscii(gbk, '=') == std::string_view::npos && trim(gbk) == gbk &&
+           (gbk.empty() || (gbk.front() != ';' && gbk.front() != '#' && gbk.front() != '['));
+}
+
 std::string_view lineEnding(std::string_view text) {
     size_t nl = text.find('\n');
     return nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
@@ -144,6 +153,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     auto gbkKey = utf8ToGbk(key);
     auto gbkValue = utf8ToGbk(value);
     if (!gbkSection || !gbkKey || !gbkValue) return false;
+    if (!canWriteSection(*gbkSection) || !canWriteKey(*gbkKey)) return false;
 
     Location loc = locate(bytes_, *gbkSection, *gbkKey);
     std::string eol(lineEnding(bytes_));

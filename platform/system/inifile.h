@@ -20,7 +20,9 @@ public:
 
     // Stores the value, adding the key and the section when they are missing. Refuses
     // (returns false, changes nothing) a value with a line break, which would write lines of
-    // its own, and a text without a GBK form.
+    // its own, a text without a GBK form, and a section or key that would not be found again
+    // under its own name (a section with ']'; a key with '=', starting with ';', '#' or '[';
+    // either with blanks at its ends).
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
 
     const std::string& bytes() const { return bytes_; }

@@ -274,6 +274,14 @@ class ProgramFolder:
         if website is not None:
             self.set_service_value("Website", self.encipher(website))
 
+    def hand_to(self, uid, gid):
+        """Gives the program folder's copy, HOME and the records to another user, for a run as that user
+        (Shell(user=...)): permission bits then count, as they do not for root."""
+        self.root.chmod(0o755)
+        for top in (self.app, self.home, self.calls_log):
+            for path in [top, *(top.rglob("*") if top.is_dir() else [])]:
+                os.lchown(path, uid, gid)
+
     # What the program started or opened
 
     def add_stand_in(self, name, folder=None):
@@ -1052,6 +1060,7 @@ class ShellTestCase(unittest.TestCase):
         self.folder = self.enterContext(ProgramFolder(config=self.config, server=self.server.url))
 
     def start_shell(self, *args, env=None, user=None):
+        """Starts the program; user (uid, gid) runs it as another user (see ProgramFolder.hand_to)."""
         shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env, user=user)
         self.shells.append(shell)
         return self.enterContext(shell)

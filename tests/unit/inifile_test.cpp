@@ -99,6 +99,21 @@ TEST(IniWrite, RefusesValuesThatWouldWriteLinesOfTheirOwn) {
     }
 }
 
+// Found by fuzzing: a section named "C]nfig" was written as a header of the section "C".
+TEST(IniWrite, RefusesNamesThatWouldNotBeFoundAgain) {
+    const std::string before = "[Config]\nTray=1\n";
+    struct Name {
+        const char* section;
+        const char* key;
+    };
+    for (Name n : {Name{"C]nfig", "Tray"}, Name{" Config", "Tray"}, Name{"Config", "a=b"}, Name{"Config", "Tray "},
+                   Name{"Config", ";Tray"}, Name{"Config", "#Tray"}, Name{"Config", "[Other]"}}) {
+        IniDocument doc(before);
+        EXPECT_FALSE(doc.setValue(n.section, n.key, "2")) << n.section << " / " << n.key;
+        EXPECT_EQ(doc.bytes(), before);
+    }
+}
+
 TEST(IniWrite, RefusesTextWithoutGbkForm) {
     IniDocument doc("[Config]\nName=a\n");
     EXPECT_FALSE(doc.setValue("Config", "Name", "\xF0\x9F\x98\x80"));  // an emoji

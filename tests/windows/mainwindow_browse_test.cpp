@@ -182,6 +182,18 @@ TEST_F(MainWindowBrowse, ColumnsFourAndFiveFetchTheirAddressFirstOnEveryClick) {
     EXPECT_EQ(w->windowTitle(), "维洛影音 玩玩游戏");
 }
 
+TEST_F(MainWindowBrowse, ColumnAddressesOtherThanWebAddressesAreNotNavigatedTo) {
+    for (const char* address : {"file:///etc/passwd", "javascript:document.write('x')", "FILE:/etc/hosts"}) {
+        app.server.set("/ads/zdylm1dz.html", address);
+        press(main->栏目4标签);
+        AppWindow* w = app.windows.find<AppWindow>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "维洛影音 玩玩游戏");
+        EXPECT_FALSE(url(w->WebBrowser1).startsWith(QString::fromUtf8(address).left(5), Qt::CaseInsensitive))
+            << address << " was navigated to: " << url(w->WebBrowser1).toStdString();
+    }
+}
+
 TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
     struct Case {
         const char* name;

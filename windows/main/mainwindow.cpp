@@ -184,7 +184,11 @@ void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
 
 void MainWindow::handleColumnPressed(int column) {
     static constexpr const char* kAddressPages[] = {"ads/zdylm1dz.html", "ads/zdylm2dz.html"};
-    if (column >= 4) columnAddresses_[column - 4] = ctx.server.fetchPage(kAddressPages[column - 4]);
+    if (column >= 4) {
+        // Only a web address is navigated to; any other counts as an address page that could not be read.
+        std::string address = ctx.server.fetchPage(kAddressPages[column - 4]);
+        columnAddresses_[column - 4] = isWebAddress(address) ? std::move(address) : std::string();
+    }
     const std::string players = ctx.config.read("PlayerWindows");
     const std::string appOpen = ctx.config.read("APPOpen");
     const std::optional<Language> language = languageFromNumber(ctx.config.read("Language"));

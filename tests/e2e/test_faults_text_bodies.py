@@ -1,0 +1,49 @@
+"""Text pages answering odd bodies (10 MiB, binary, invalid GBK, an HTML error page with status 200, "开" with a
+byte-order mark, empty), and address pages holding "file:" or "javascript:" addresses. Names and captions show
+whatever text the body makes; only web addresses (and the empty text of a failed fetch) go to the link opener."""
+
+from bodies import one_test_per_body, text_of
+from faults import AD_LABEL, DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title
+from harness import ShellTestCase, wait_until
+
+
+@one_test_per_body
+class TextBodyTest(FaultChecks, ShellTestCase):
+
+    def click_advertisement(self, shell, window, times):
+        lx, ly, lw, lh = AD_LABEL
+        shell.click(window, lx + 20, ly + lh // 2)
+        self.server.wait_for("/ads/ads1dz.html", times=times)
+
+    def run_with(self, body):
+        # The program name, the advertisement's caption and its address all come from such a body.
+        self.serve(dict(SERVER_PAGES, **{"/ads/namejt.html": body, "/ads/wz1kg.html": ON, "/ads/ads1rn.html": body,
+                                         "/ads/ads1dz.html": body}))
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        self.wait_for_start_page(shell, window)
+        self.assertEqual(self.display.window_name(window), shown_title(text_of(body)))
+        self.click_advertisement(shell, window, times=1)
+        expected = [""] if text_of(body) == "" else []
+        wait_until(lambda: self.folder.opened_links() == expected, 10, f"the link opener to get {expected}",
+                   detail=lambda: self.folder.opened_links())
+        self.assert_answers_then_ends(shell, window)
+        self.assertEqual(self.folder.opened_links(), expected, "only web addresses are opened")
+        self.assert_config(DEFAULT_AFTER_START)
+
+    def test_file_and_javascript_addresses_are_not_opened(self):
+        self.serve(dict(LOCAL_PAGES, **{"/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片速递"}))
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        self.wait_for_start_page(shell, window)
+        for times, address in enumerate(["file:///etc/passwd", "javascript:alert(document.cookie)",
+                                         "FILE:///home", "vbscript:msgbox(1)"], start=1):
+            self.server.set_page("/ads/ads1dz.html", address)
+            self.click_advertisement(shell, window, times)
+        # A web address after them is opened: the clicks were handled, and nothing before it went out.
+        self.server.set_page("/ads/ads1dz.html", "https://example.test/promo")
+        self.click_advertisement(shell, window, times=5)
+        wait_until(lambda: self.folder.opened_links(), 10, "the web address to be opened")
+        self.assertEqual(self.folder.opened_links(), ["https://example.test/promo"])
+        self.assert_answers_then_ends(shell, window)
+        self.assert_config(DEFAULT_AFTER_START)
