@@ -6,7 +6,6 @@
 #include "core/serveraddress.h"
 #include "core/textnumber.h"
 #include "platform/system/gbk.h"
-#include "platform/system/httpclient.h"
 #include "platform/system/version.h"
 
 namespace veloro {

@@ -32,7 +32,13 @@ bool isWebAddress(std::string_view text) {
         }
         return true;
     };
-    return startsWith("http://") || startsWith("https://");
+    const size_t hostStart = startsWith("http://") ? 7 : startsWith("https://") ? 8 : 0;
+    if (hostStart == 0 || hostStart == text.size() || text[hostStart] == '/') return false;
+    // A line break or another control character makes it no address a browser or opener takes
+    // as it stands; a blank is taken (and escaped) by both.
+    for (unsigned char c : text)
+        if (c < ' ' || c == 0x7F) return false;
+    return true;
 }
 
 long long HexPairToNumber(std::string_view digits) {

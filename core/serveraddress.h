@@ -16,8 +16,8 @@ Switch readSwitch(std::string_view text);
 inline constexpr std::string_view kOn = "开";
 inline constexpr std::string_view kOff = "关";
 
-// Whether a server's text is a web address ("http://" or "https://", either case): the only
-// kind that the program opens from a server page. A "file:" or "javascript:" address there
+// Whether a server's text is a web address ("http://" or "https://", either case, then a host,
+// and no line break): the only kind that the program opens from a server page. A "file:" or "javascript:" address there
 // would let the server open local files or run script on the user's side.
 bool isWebAddress(std::string_view text);
 

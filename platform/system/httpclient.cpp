@@ -84,21 +84,4 @@ HttpReply HttpClient::fetch(const std::string& url) {
     return reply;
 }
 
-bool isWebAddress(std::string_view address) {
-    for (unsigned char c : address)
-        if (c <= ' ' || c == 0x7F) return false;
-    CURLU* url = curl_url();
-    if (!url) return false;
-    bool ok = curl_url_set(url, CURLUPART_URL, std::string(address).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (ok) ok = curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                 curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK;
-    if (ok) ok = (std::string_view(scheme) == "http" || std::string_view(scheme) == "https") && *host;
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(url);
-    return ok;
-}
-
 }  // namespace veloro

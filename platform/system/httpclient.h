@@ -41,8 +41,4 @@ private:
     std::unique_ptr<Handle> handle_;
 };
 
-// An absolute http or https address with a host, as this client fetches it: no blanks,
-// no control characters.
-bool isWebAddress(std::string_view address);
-
 }  // namespace veloro

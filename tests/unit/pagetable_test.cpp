@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AddressOtherScheme", PageKind::Address, "ftp://video.example/", false},
         BodyCase{"AddressNoHost", PageKind::Address, "http://", false},
         BodyCase{"AddressWithLineBreak", PageKind::Address, "http://video.example/\n", false},
-        BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", false},
+        BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", true},  // opened as it is
         BodyCase{"AddressEmpty", PageKind::Address, "", false},
         BodyCase{"TextChinese", PageKind::Text, "\xCE\xAC\xC2\xE5", true},
         BodyCase{"TextAscii", PageKind::Text, "10001", true},

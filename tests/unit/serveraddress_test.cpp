@@ -82,9 +82,9 @@ TEST(ReadSwitch, OnlyTheExactGbkWordsCount) {
     }
 }
 
-TEST(IsWebAddress, OnlyHttpAndHttpsOfEitherCase) {
+TEST(IsWebAddress, OnlyHttpAndHttpsOfEitherCaseWithAHost) {
     for (const char* yes : {"http://example.test/", "https://a", "HTTP://A", "hTtPs://x y"}) EXPECT_TRUE(isWebAddress(yes)) << yes;
-    for (const char* no : {"", "http:", "http:/x", "file:///etc/passwd", "javascript:alert(1)", " http://a",
+    for (const char* no : {"", "http:", "http:/x", "http://", "https:///path", "http://a\n", "file:///etc/passwd", "javascript:alert(1)", " http://a",
                            "www.example.test", "httpx://a", "tencent://message/?uin=1"})
         EXPECT_FALSE(isWebAddress(no)) << no;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/serveraddress.h"
 #include "platform/system/files.h"
 
 namespace veloro::pages {
