@@ -126,6 +126,26 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+FileTurn::FileTurn(const std::string& path) {
+    // The file itself is replaced by every write, so the turn is a lock on its folder.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waited) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited == 1000) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        ::usleep(1000);
+    }
+}
+
+FileTurn::~FileTurn() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
 std::string userConfigFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/') return config;

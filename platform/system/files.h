@@ -17,6 +17,21 @@ std::optional<std::string> readExistingFile(const std::string& path);
 // temporary file of a writer that was killed is removed by the next write beside it.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Takes turns with every other writer of the same file, in this process or another, for
+// the object's life: a read, change and replace of the file under it loses nothing another
+// writer stored meanwhile. A writer that holds the turn for more than a second (hung) is not
+// waited for any longer.
+class FileTurn {
+public:
+    explicit FileTurn(const std::string& path);
+    ~FileTurn();
+    FileTurn(const FileTurn&) = delete;
+    FileTurn& operator=(const FileTurn&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when it is unset or not an
 // absolute path.
 std::string userConfigFolder();

@@ -183,6 +183,7 @@ std::string readIniValue(const std::string& path, std::string_view section, std:
 
 bool writeIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value) {
+    const FileTurn turn(path);  // two instances of the program may write the file at once
     auto bytes = readExistingFile(path);
     if (!bytes) return false;
     IniDocument doc(std::move(*bytes));

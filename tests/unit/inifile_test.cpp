@@ -150,6 +150,30 @@ TEST_F(ConfigFile, WritesAreVisibleToTheNextReadAndKeepHandEdits) {
     EXPECT_EQ(readWholeFile(config.path()), "[Config]\r\n; chosen by hand\r\nLanguage=3\r\nTray=2\r\nStart=1\r\n");
 }
 
+TEST_F(ConfigFile, WritersAtTheSameTimeLoseNoneOfEachOthersKeys) {
+    // Two instances of the program start side by side and each adds its markers: every key
+    // that either wrote must be in the file afterwards.
+    constexpr int kWriters = 4, kKeys = 25;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int k = 0; k < kKeys; ++k)
+                if (!config.write("W" + std::to_string(w) + "K" + std::to_string(k), "1")) _exit(1);
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(config.read("W" + std::to_string(w) + "K" + std::to_string(k)), "1");
+}
+
 TEST_F(ConfigFile, AWriteLeavesNoTemporaryFileBehind) {
     ASSERT_TRUE(config.write("Language", "1"));
     ASSERT_TRUE(config.write("Language", "2"));
