@@ -72,6 +72,9 @@ std::size_t residentBytes() {
 }
 
 TEST_F(Desktop, TheTrimGivesFreedMemoryBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory in quarantine; the trim is the C library's";
+#endif
     // Small blocks lie inside the allocator's heap, and one block kept above them stops free()
     // from shrinking it: only a trim hands their pages back. A thread of its own keeps them
     // together in one arena.
