@@ -35,6 +35,11 @@ Browser::Browser(QWidget* parent) : QWebEngineView(parent) {
 
 void Browser::navigate(const QString& addressOrPath) { load(addressToUrl(addressOrPath)); }
 
+void Browser::hideAndDiscard() {
+    hide();
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+}
+
 void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     NewWindowRequest request{engineRequest.requestedUrl(), false};
     emit newWindowRequested(request);

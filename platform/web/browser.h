@@ -28,6 +28,11 @@ public:
     void goForward() { forward(); }
     void reloadPage() { reload(); }
     void stopLoading() { stop(); }
+    // Hides the browser and lets the engine put its page away; shown again, the page reloads by
+    // itself. For a page that has done its job, such as a loading page: a page that was still
+    // drawing (an animation) when its view was hidden can keep the engine's compositor thread
+    // waking for the rest of the run.
+    void hideAndDiscard();
 
     // The profile every browser of the program shares: cookies and cache last between runs.
     static QWebEngineProfile* sharedProfile();

@@ -120,7 +120,7 @@ bool MainWindow::checkForcedUpgrade() {
 
 void MainWindow::handleDocumentCompleted() {
     if (!WebBrowser2->isHidden()) qCInfo(startupLog, "start page completed");
-    WebBrowser2->hide();
+    WebBrowser2->hideAndDiscard();
     WebBrowser1->show();
 }
 
