@@ -141,6 +141,28 @@ def started(command, env, limit=60.0):
         with contextlib.suppress(ProcessLookupError):
             os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
+        wait_for_session_end(proc.pid)
+
+
+def session_members(sid):
+    members = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                text = open("/proc/%s/stat" % entry).read()
+            except OSError:
+                continue
+            if int(text[text.rindex(")") + 2:].split()[3]) == sid:
+                members.append(int(entry))
+    return members
+
+
+def wait_for_session_end(sid, limit=10.0):
+    """Waits until every process of the run (its helpers too) has gone, so that the next run does not start
+    beside the end of this one."""
+    end = time.monotonic() + limit
+    while session_members(sid) and time.monotonic() < end:
+        time.sleep(0.02)
 
 
 def runs_text(values, scale=1000, form="%.0f"):

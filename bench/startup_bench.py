@@ -12,9 +12,11 @@ from benchsupport import Bench, arguments, runs_text, started
 def main():
     parser = arguments()
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--no-side-popup", action="store_true", help="the side pop-up switch off")
     args = parser.parse_args()
 
-    with Bench(args.program_folder, args.demo_server, args.site) as bench:
+    pages = {"ytkg.html": "关"} if args.no_side_popup else None
+    with Bench(args.program_folder, args.demo_server, args.site, pages=pages) as bench:
         shell, bare = [], []
         for _ in range(args.runs):
             for times, command in ((shell, [bench.shell]), (bare, [args.baseline, bench.start_page])):

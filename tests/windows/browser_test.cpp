@@ -4,12 +4,29 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include "platform/ui/window.h"
 
 namespace veloro {
 namespace {
+
+TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
+    Window window({{400, 300}, "t", false});
+    auto* browser = new Browser(&window);
+    QSignalSpy started(browser, &QWebEngineView::loadStarted);
+    QSignalSpy completed(browser, &Browser::documentCompleted);
+    browser->warmUp();
+    window.show();
+    EXPECT_TRUE(browser->url().isEmpty());
+
+    // The first page loaded is the only one: nothing loaded before it, nothing to go back to.
+    browser->navigate(std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_FALSE(browser->history()->canGoBack());
+}
 
 TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
     Window window({{400, 300}, "t", false});

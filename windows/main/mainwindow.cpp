@@ -29,6 +29,9 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", {0, 28, 984, 596});
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100});
+    // Their renderers start in the background while the window is built and the server asked.
+    WebBrowser1->warmUp();
+    WebBrowser2->warmUp();
     状态条1 = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
 
     buildTitleBar(984);
@@ -101,9 +104,11 @@ bool MainWindow::setUp() {
     if (column5 != Switch::Neither) 栏目5标签->setVisible(column5 == Switch::On);
 
     WebBrowser1->hide();
+    // The start page is asked for first: once the loading page draws, its animation keeps the
+    // user-interface thread busy, and the start page would wait behind it.
+    WebBrowser1->navigate(ctx.server.pageAddress(""));
     WebBrowser2->navigate(ctx.file("Html/Loading.html"));
     WebBrowser2->setGeometry(0, 28, 984, 596);
-    WebBrowser1->navigate(ctx.server.pageAddress(""));
 
     runTextAdvertisement(ctx, 1, 文字广告1);
     return checkForcedUpgrade();
