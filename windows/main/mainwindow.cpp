@@ -104,11 +104,9 @@ bool MainWindow::setUp() {
     if (column5 != Switch::Neither) 栏目5标签->setVisible(column5 == Switch::On);
 
     WebBrowser1->hide();
-    // The start page is asked for first: once the loading page draws, its animation keeps the
-    // user-interface thread busy, and the start page would wait behind it.
-    WebBrowser1->navigate(ctx.server.pageAddress(""));
     WebBrowser2->navigate(ctx.file("Html/Loading.html"));
     WebBrowser2->setGeometry(0, 28, 984, 596);
+    WebBrowser1->navigate(ctx.server.pageAddress(""));
 
     runTextAdvertisement(ctx, 1, 文字广告1);
     return checkForcedUpgrade();
