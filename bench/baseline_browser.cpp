@@ -1,6 +1,7 @@
 // The baseline of the benchmarks: a bare browser view of the same engine loading the same
-// page, printing a line when the page has completed. With --then-stdin it stays, and opens
-// every address read from its standard input in a new bare view, as a window of its own.
+// page, printing a line when the page has completed. It ends then, unless told to stay
+// (--stay, as the idle benchmark needs) or to open every address read from its standard input
+// in a new bare view, as a window of its own (--then-stdin, as the column benchmark needs).
 #include <unistd.h>
 
 #include <QApplication>
@@ -28,13 +29,14 @@ QWebEngineView* openView(const QString& address, const char* mark, bool quitAfte
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: baseline-browser ADDRESS [--then-stdin]\n");
+        std::fprintf(stderr, "usage: baseline-browser ADDRESS [--stay | --then-stdin]\n");
         return 2;
     }
     const bool thenStdin = argc > 2 && std::strcmp(argv[2], "--then-stdin") == 0;
+    const bool stay = thenStdin || (argc > 2 && std::strcmp(argv[2], "--stay") == 0);
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
-    openView(QString::fromLocal8Bit(argv[1]), "start page completed", !thenStdin);
+    openView(QString::fromLocal8Bit(argv[1]), "start page completed", !stay);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     input.setEnabled(thenStdin);
     QObject::connect(&input, &QSocketNotifier::activated, [&input] {

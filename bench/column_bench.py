@@ -8,14 +8,12 @@ starts on the start page too, then opens the TV page in a new view on a line fro
 time runs from that line to the page completed. Prints the medians and their ratio.
 """
 import os
-import shutil
 import signal
+import statistics
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_bench import arguments, demo_service_and_display, report, run_environment  # noqa: E402
+from benchsupport import Bench, arguments, runs_text, wait_for_session_end
 
 COLUMN_2 = (50 + 203, 50 + 16)   # the main window's design place plus the label's centre
 
@@ -32,12 +30,15 @@ def read_until(proc, mark, start, limit=60.0, buffer=b""):
 
 
 def stop(proc):
-    proc.send_signal(signal.SIGKILL)
+    """Ends the run and every helper process it started, before the next run begins."""
+    os.killpg(proc.pid, signal.SIGKILL)
     proc.wait()
+    wait_for_session_end(proc.pid)
 
 
 def shell_run(command, env):
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            start_new_session=True)
     try:
         rest = read_until(proc, b"start page completed", time.monotonic())
         subprocess.run(["xdotool", "mousemove", str(COLUMN_2[0]), str(COLUMN_2[1])], env=env, check=True)
@@ -66,16 +67,19 @@ def bare_run(command, env, address):
 
 
 def main():
-    args = arguments()
-    with demo_service_and_display(args) as (work, folder, address, display):
+    parser = arguments()
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    with Bench(args.program_folder, args.demo_server, args.site) as bench:
         shell, bare = [], []
-        for i in range(args.runs):
-            env = run_environment(os.path.join(work, "run%d" % i), display,
-                                  "veloro.startup.info=true;veloro.columns.info=true")
-            shutil.copy(os.path.join(args.program_folder, "Config.ini"), folder)
-            shell.append(shell_run([os.path.join(folder, "veloro")], env))
-            bare.append(bare_run([args.baseline, address], env, address + "ads/tv.html"))
-        report("column click to page completed", shell, bare)
+        for _ in range(args.runs):
+            env = dict(bench.environment(), QT_LOGGING_RULES="veloro.startup.info=true;veloro.columns.info=true")
+            shell.append(shell_run([bench.shell], env))
+            bare.append(bare_run([args.baseline, bench.start_page], bench.environment(), bench.start_page + "ads/tv.html"))
+        s, b = statistics.median(shell), statistics.median(bare)
+        print("shell, column click to page completed: median %.0f ms (runs: %s)" % (s * 1000, runs_text(shell)))
+        print("bare browser view, same page:          median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
+        print("ratio shell / bare: %.2f" % (s / b))
 
 
 if __name__ == "__main__":

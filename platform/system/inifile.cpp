@@ -186,8 +186,11 @@ bool writeIniValue(const std::string& path, std::string_view section, std::strin
     const FileTurn turn(path);  // two instances of the program may write the file at once
     auto bytes = readExistingFile(path);
     if (!bytes) return false;
-    IniDocument doc(std::move(*bytes));
+    IniDocument doc(*bytes);
     if (!doc.setValue(section, key, value)) return false;
+    // A value stored already leaves the file alone: no rewrite and no wait for the disk (start-up
+    // writes seven markers that are mostly "1" already).
+    if (doc.bytes() == *bytes) return true;
     return writeFileAtomically(path, doc.bytes());
 }
 

@@ -55,6 +55,17 @@ Browser::~Browser() {
 
 void Browser::navigate(const QString& addressOrPath) { load(addressToUrl(addressOrPath)); }
 
+void Browser::warmUp() {
+    // The engine creates a page's contents on its first use; running nothing is the one use
+    // that neither loads nor shows anything.
+    page()->runJavaScript(QString());
+}
+
+void Browser::hideAndDiscard() {
+    hide();
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+}
+
 void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     NewWindowRequest request{engineRequest.requestedUrl(), false};
     emit newWindowRequested(request);

@@ -35,6 +35,15 @@ public:
     void goForward() { forward(); }
     void reloadPage() { reload(); }
     void stopLoading() { stop(); }
+    // Creates the page's web contents and renderer process now, on the initial empty document,
+    // so that the engine starts them in the background while the window is built and the
+    // server asked; nothing is loaded, and the history stays empty.
+    void warmUp();
+    // Hides the browser and lets the engine put its page away; shown again, the page reloads by
+    // itself. For a page that has done its job, such as a loading page: a page that was still
+    // drawing (an animation) when its view was hidden can keep the engine's compositor thread
+    // waking for the rest of the run.
+    void hideAndDiscard();
 
     // The profile every browser of the program shares: cookies and cache last between runs.
     static QWebEngineProfile* sharedProfile();

@@ -220,6 +220,23 @@ TEST_F(ConfigFile, AFolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(config.path()));
 }
 
+TEST_F(ConfigFile, AValueStoredAlreadyLeavesTheFileAsItIs) {
+    const std::string bytes = "[Config]\r\nLanguage=1\r\nMaximize=1";
+    put(config.path(), bytes);
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(config.path().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(config.write("Maximize", "1"));
+    EXPECT_EQ(inode(), before) << "the file was rewritten";
+    EXPECT_EQ(readWholeFile(config.path()), bytes);
+    ASSERT_TRUE(config.write("Maximize", "2"));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\r\nLanguage=1\r\nMaximize=2");
+}
+
 TEST_F(ConfigFile, KeepsTheFilesPermissions) {
     put(config.path(), "[Config]\n");
     ASSERT_EQ(chmod(config.path().c_str(), 0600), 0);

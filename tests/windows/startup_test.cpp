@@ -134,6 +134,8 @@ TEST_F(StartUp, TheLoadingPageCoversTheBrowserUntilTheStartPageHasCompleted) {
     EXPECT_EQ(w->WebBrowser1->page()->requestedUrl().toString().toStdString(), app.server.base());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser1->isVisible(); }, 30000));
     EXPECT_FALSE(w->WebBrowser2->isVisible());
+    // Put away, so that it costs nothing while the page is shown.
+    EXPECT_EQ(w->WebBrowser2->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 }
 
 TEST_F(StartUp, WithoutANetworkOnlyTheMessageBoxIsSeenAndNothingIsFetched) {

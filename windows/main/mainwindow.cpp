@@ -37,6 +37,9 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", {0, 28, 984, 596});
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100});
+    // Their renderers start in the background while the window is built and the server asked.
+    WebBrowser1->warmUp();
+    WebBrowser2->warmUp();
     状态条1 = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
 
     buildTitleBar(984);
@@ -143,7 +146,7 @@ bool MainWindow::checkForcedUpgrade() {
 
 void MainWindow::handleDocumentCompleted() {
     if (!WebBrowser2->isHidden()) qCInfo(startupLog, "start page completed");
-    WebBrowser2->hide();
+    WebBrowser2->hideAndDiscard();
     WebBrowser1->show();
 }
 
