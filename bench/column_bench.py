@@ -54,7 +54,7 @@ def shell_run(command, env):
 
 def bare_run(command, env, address):
     proc = subprocess.Popen(command + ["--then-stdin"], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, start_new_session=True)
     try:
         rest = read_until(proc, b"start page completed", time.monotonic())
         start = time.monotonic()
