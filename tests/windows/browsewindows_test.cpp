@@ -109,6 +109,8 @@ TEST_F(BrowseWindows, ThePlayerRecordsItselfOpenLoadsTheLinkBehindTheLoadingPage
     EXPECT_FALSE(w->WebBrowser10->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser10->isVisible(); }, 30000));
     EXPECT_FALSE(w->WebBrowser2->isVisible());
+    // Hidden, the loading page's animation would keep the engine drawing for nothing.
+    EXPECT_EQ(w->WebBrowser2->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
     EXPECT_EQ(w->WebBrowser10->geometry(), QRect(0, 28, 984, 596));
     EXPECT_EQ(app.server.paths().front(), "/ads/wz2kg.html");
 
@@ -156,6 +158,7 @@ TEST_F(BrowseWindows, TheAppWindowShowsWhicheverBrowserCompletedLast) {
     EXPECT_TRUE(app.config.read("APPWindows") == "1" && app.config.read("APPCenterMaximize") == "1");
     emit w->WebBrowser1->documentCompleted();
     EXPECT_FALSE(w->超文本浏览框1->isVisible());
+    EXPECT_EQ(w->超文本浏览框1->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
     EXPECT_TRUE(w->WebBrowser1->isVisible());
     EXPECT_FALSE(w->WebBrowser应用专用->isVisible());
     EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 984, 596));
