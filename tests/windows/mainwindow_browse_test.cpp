@@ -134,11 +134,15 @@ TEST_F(MainWindowBrowse, ColumnTwoOpensTheAppWindowOnTheTvPageWithoutWritingConf
     EXPECT_EQ(w->APP应用名称->text(), "维洛影音 电视直播");
     EXPECT_EQ(readWholeFile(app.config.path()), before);
 
-    // Again: the same window, placed and loaded again.
+    // Again, from the main window in front: the same window, placed, loaded again and brought
+    // forward, or its page would load behind the main window.
     w->move(0, 0);
     w->WebBrowser1->navigate(QStringLiteral("about:blank"));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 5000));
     press(main->栏目2标签);
     EXPECT_EQ(app.windows.find<AppWindow>(), w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 5000));
     EXPECT_EQ(w->pos(), QPoint(130, 90));
     EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "ads/tv.html"));
 }

@@ -205,6 +205,9 @@ void MainWindow::handleColumnPressed(int column) {
     }
     AppWindow* app = ctx.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, ctx);
     if (!app) return;
+    // An open window is kept: it comes forward, or its new page would load behind this one.
+    app->raise();
+    app->activateWindow();
     auto place = [this, app] { app->move(x() + 30, y() + 30); };
     // Column 5 loads its page before it places the window.
     if (column != 5) place();
