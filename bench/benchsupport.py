@@ -167,3 +167,8 @@ def wait_for_session_end(sid, limit=10.0):
 
 def runs_text(values, scale=1000, form="%.0f"):
     return ", ".join(form % (x * scale) for x in values)
+
+
+def result(name, shell, bare, unit):
+    """The summary line that bench/run reads: the two medians of one measure, in unit (no blanks)."""
+    print("RESULT %s shell=%.3f bare=%.3f unit=%s" % (name, shell, bare, unit), flush=True)

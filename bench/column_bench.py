@@ -13,7 +13,7 @@ import statistics
 import subprocess
 import time
 
-from benchsupport import Bench, arguments, runs_text, wait_for_session_end
+from benchsupport import Bench, arguments, result, runs_text, wait_for_session_end
 
 COLUMN_2 = (50 + 203, 50 + 16)   # the main window's design place plus the label's centre
 
@@ -80,6 +80,7 @@ def main():
         print("shell, column click to page completed: median %.0f ms (runs: %s)" % (s * 1000, runs_text(shell)))
         print("bare browser view, same page:          median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
         print("ratio shell / bare: %.2f" % (s / b))
+        result("column", s * 1000, b * 1000, "ms")
 
 
 if __name__ == "__main__":

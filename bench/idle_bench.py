@@ -10,7 +10,7 @@ import os
 import statistics
 import time
 
-from benchsupport import Bench, arguments, started
+from benchsupport import Bench, arguments, result, started
 
 TICKS = os.sysconf("SC_CLK_TCK")
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
@@ -101,13 +101,16 @@ def main():
                       flush=True)
         print("idle over %.0f s, %.0f s after the start page, %d starts each (medians):" % (args.seconds, args.settle,
                                                                                           args.runs))
+        median = lambda name, key: statistics.median(r[key] for r in results[name])
         for name, label in (("shell", "shell"), ("bare", "bare browser view")):
-            rs = results[name]
             print("  %-18s main process %.2f %% of a core (starts: %s), process tree %.2f %%, resident %.0f MiB"
-                  % (label, statistics.median(r["main"] for r in rs), ", ".join("%.2f" % r["main"] for r in rs),
-                     statistics.median(r["tree"] for r in rs), statistics.median(r["rss"] for r in rs) / 1024))
+                  % (label, median(name, "main"), ", ".join("%.2f" % r["main"] for r in results[name]),
+                     median(name, "tree"), median(name, "rss") / 1024))
         busy = sum(1 for r in results["shell"] if r["main"] > 0.3)
         print("  busy shell starts (main process above 0.3 %%): %d of %d" % (busy, args.runs))
+        for key, unit in (("main", "%core"), ("tree", "%core")):
+            result("idle-" + key, median("shell", key), median("bare", key), unit)
+        result("memory", median("shell", "rss") / 1024, median("bare", "rss") / 1024, "MiB")
 
 
 if __name__ == "__main__":

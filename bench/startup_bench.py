@@ -6,7 +6,7 @@ medians and their ratio.
 """
 import statistics
 
-from benchsupport import Bench, arguments, runs_text, started
+from benchsupport import Bench, arguments, result, runs_text, started
 
 
 def main():
@@ -26,6 +26,7 @@ def main():
         print("shell start-up to start page completed: median %.0f ms (runs: %s)" % (s * 1000, runs_text(shell)))
         print("bare browser view, same page:           median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
         print("ratio shell / bare: %.2f" % (s / b))
+        result("startup", s * 1000, b * 1000, "ms")
 
 
 if __name__ == "__main__":
