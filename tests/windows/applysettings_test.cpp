@@ -91,11 +91,12 @@ TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOpeningOne) {
         app.state.OpeningLanguage = c.opening;
         app.config.write("Language", c.now);
         ApplySettings(ctx, {.autoStart = true, .screenSaverOff = true});
-        if (c.restart)
+        if (c.restart) {
             EXPECT_EQ(services.calls,
                       (Texts{"start " + app.dir.file("veloro") + " with Start=1 Tray=2 Rendering=3 Screen=1", "end"}));
-        else
+        } else {
             EXPECT_TRUE(services.calls.empty());
+        }
     }
 }
 

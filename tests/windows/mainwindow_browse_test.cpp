@@ -106,11 +106,14 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
         EXPECT_EQ(request.cancel, c.cancelled) << c.name;
         PlayerWindow* after = fresh.windows.find<PlayerWindow>();
         EXPECT_EQ(after != nullptr, c.playerOpens) << c.name;
-        if (before) EXPECT_NE(after, before) << c.name << ": the open player is closed first";
+        if (before) {
+            EXPECT_NE(after, before) << c.name << ": the open player is closed first";
+        }
         EXPECT_EQ(fresh.config.read("PlayerOpen"), c.playerOpenAfter) << c.name;
         EXPECT_EQ(fresh.config.read("APPWindows"), c.appWindowsAfter) << c.name;
-        if (std::string(c.appWindows ? c.appWindows : "") == "2")
+        if (std::string(c.appWindows ? c.appWindows : "") == "2") {
             EXPECT_EQ(fresh.windows.find<AppWindow>(), nullptr) << c.name;
+        }
     }
 }
 
@@ -224,7 +227,9 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
         QTest::mousePress(w->栏目2标签, Qt::LeftButton);
         AppWindow* now = fresh.windows.find<AppWindow>();
         const bool appOpenWasTwo = std::string(c.appOpen ? c.appOpen : "") == "2";
-        if (appOpenWasTwo) EXPECT_NE(now, previous) << c.name << ": the previous window is closed";
+        if (appOpenWasTwo) {
+            EXPECT_NE(now, previous) << c.name << ": the previous window is closed";
+        }
         EXPECT_EQ(now != nullptr, c.appWindowOpens || (!appOpenWasTwo && now == previous)) << c.name;
         const bool playerWasClosed = std::string(c.playerWindows ? c.playerWindows : "") == "2";
         EXPECT_EQ(fresh.windows.find<PlayerWindow>() == nullptr, playerWasClosed) << c.name;
@@ -268,7 +273,9 @@ TEST_F(MainWindowBrowse, TheRightClickMenuFollowsTheLanguage) {
         QCoreApplication::processEvents();
         EXPECT_EQ(seen, c.items) << (c.language ? c.language : "missing");
         const char* names[] = {"简体右键", "繁体右键", "英语右键"};
-        if (c.language) EXPECT_EQ(name, QString::fromUtf8(names[std::stoi(c.language) - 1]));
+        if (c.language) {
+            EXPECT_EQ(name, QString::fromUtf8(names[std::stoi(c.language) - 1]));
+        }
     }
 }
 
