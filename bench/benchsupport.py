@@ -6,6 +6,7 @@ import os
 import shutil
 import signal
 import socket
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -167,6 +168,15 @@ def wait_for_session_end(sid, limit=10.0):
 
 def runs_text(values, scale=1000, form="%.0f"):
     return ", ".join(form % (x * scale) for x in values)
+
+
+def report_times(name, what, shell, bare):
+    """Prints the medians of two lists of seconds, each run, their ratio and the summary line."""
+    s, b = statistics.median(shell), statistics.median(bare)
+    print("shell, %s: median %.0f ms (runs: %s)" % (what, s * 1000, runs_text(shell)))
+    print("bare browser view, same page: median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
+    print("ratio shell / bare: %.2f" % (s / b))
+    result(name, s * 1000, b * 1000, "ms")
 
 
 def result(name, shell, bare, unit):

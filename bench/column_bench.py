@@ -9,11 +9,10 @@ time runs from that line to the page completed. Prints the medians and their rat
 """
 import os
 import signal
-import statistics
 import subprocess
 import time
 
-from benchsupport import Bench, arguments, result, runs_text, wait_for_session_end
+from benchsupport import Bench, arguments, report_times, wait_for_session_end
 
 COLUMN_2 = (50 + 203, 50 + 16)   # the main window's design place plus the label's centre
 
@@ -76,11 +75,7 @@ def main():
             env = dict(bench.environment(), QT_LOGGING_RULES="veloro.startup.info=true;veloro.columns.info=true")
             shell.append(shell_run([bench.shell], env))
             bare.append(bare_run([args.baseline, bench.start_page], bench.environment(), bench.start_page + "ads/tv.html"))
-        s, b = statistics.median(shell), statistics.median(bare)
-        print("shell, column click to page completed: median %.0f ms (runs: %s)" % (s * 1000, runs_text(shell)))
-        print("bare browser view, same page:          median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
-        print("ratio shell / bare: %.2f" % (s / b))
-        result("column", s * 1000, b * 1000, "ms")
+        report_times("column", "column click to page completed", shell, bare)
 
 
 if __name__ == "__main__":

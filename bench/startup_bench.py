@@ -4,9 +4,8 @@ Both load the same start page from the demo service on loopback in the same virt
 each run is timed from process start to the start page's document completed. Prints the
 medians and their ratio.
 """
-import statistics
 
-from benchsupport import Bench, arguments, result, runs_text, started
+from benchsupport import Bench, arguments, report_times, started
 
 
 def main():
@@ -22,11 +21,7 @@ def main():
             for times, command in ((shell, [bench.shell]), (bare, [args.baseline, bench.start_page])):
                 with started(command, bench.environment()) as (_, elapsed):
                     times.append(elapsed)
-        s, b = statistics.median(shell), statistics.median(bare)
-        print("shell start-up to start page completed: median %.0f ms (runs: %s)" % (s * 1000, runs_text(shell)))
-        print("bare browser view, same page:           median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
-        print("ratio shell / bare: %.2f" % (s / b))
-        result("startup", s * 1000, b * 1000, "ms")
+        report_times("startup", "start-up to start page completed", shell, bare)
 
 
 if __name__ == "__main__":
