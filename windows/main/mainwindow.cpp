@@ -194,7 +194,7 @@ void MainWindow::handleColumnPressed(int column) {
     }
     const std::string players = ctx.config.read("PlayerWindows");
     const std::string appOpen = ctx.config.read("APPOpen");
-    const std::optional<Language> language = languageFromNumber(ctx.config.read("Language"));
+    const std::optional<Language> language = currentLanguage(ctx.config);
     if (appOpen != "1" && appOpen != "2") return;
     if (appOpen == "2") ctx.windows.close<AppWindow>();
     if (players != "1" && players != "2") return;

@@ -61,7 +61,7 @@ AboutWindow::AboutWindow(AppContext& context)
 
 void AboutWindow::created() {
     applyFramePictures();
-    const std::optional<Language> language = languageFromNumber(ctx.config.read("Language"));
+    const std::optional<Language> language = currentLanguage(ctx.config);
     if (!language) return;
     const std::string_view namePage = languageInfo(*language).namePage;
     名称->setCaption(ctx.server.fetchPage(namePage));

@@ -115,7 +115,7 @@ void SettingsWindow::created() {
 void SettingsWindow::showStoredChoices() {
     // Boxes start cleared; a value outside the expected ones leaves its box so.
     setIfDecided(开机启动, oneOrZero(ctx.config.read("Start")));
-    if (std::optional<Language> language = languageFromNumber(ctx.config.read("Language")))
+    if (std::optional<Language> language = currentLanguage(ctx.config))
         languageBoxes()[static_cast<size_t>(*language) - 1]->setChecked(true);
     const std::string rendering = ctx.config.read("Rendering");
     for (size_t i = 0; i < 3; ++i)
