@@ -808,6 +808,10 @@ class Display:
         """A click at a point of the screen."""
         self.xdotool("mousemove", x, y, "click", button)
 
+    def pointer(self):
+        """Where the pointer is and the window under it, as xdotool tells them."""
+        return self.xdotool("getmouselocation").stdout.decode().strip()
+
     def type(self, text):
         """Types text into the window that has the keyboard."""
         self.xdotool("type", "--delay", 20, "--", text)
@@ -985,11 +989,13 @@ class Shell:
                     icons.append(window)
         return icons
 
-    def wait_for_new_window(self, known, timeout=10, what="a new window"):
-        """Waits until the program shows a window not among known (a pop-up menu, a dialog); returns its id."""
+    def wait_for_new_window(self, known, timeout=10, what="a new window", detail=None):
+        """Waits until the program shows a window not among known (a pop-up menu, a dialog); returns its id.
+        detail(), if given, adds to the message of a time-out."""
         known = set(known)
         return wait_until(lambda: next((w for w in self.windows() if w not in known), None), timeout,
-                          f"{what} of veloro (pid {self.pid})", detail=lambda: f"shown now: {self.windows()}")
+                          f"{what} of veloro (pid {self.pid})",
+                          detail=lambda: f"shown now: {self.windows()}" + (f"; {detail()}" if detail else ""))
 
     def geometry(self, window):
         return self.display.geometry(window)

@@ -1,6 +1,8 @@
 """The close button hides the main window to the system tray; the tray icon brings it back or pops up the
 options menu."""
 
+import time
+
 from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
 from test_startup import SKIN_DARK, MainWindowChecks, near
 from test_options_menu import drawn_in_menu_look
@@ -20,9 +22,16 @@ class TrayTest(MainWindowChecks, ShellTestCase):
         icons = wait_until(shell.tray_icons, 10, "the tray icon")
         self.assertEqual(len(icons), 1, "one tray icon")
         self.assertEqual([w for w in shell.windows() if w not in icons], [], "nothing else is shown")
-        # The tray host places and sizes the icon after embedding it: a click counts once it is drawn.
+        # The tray host places and sizes the icon after embedding it: a click counts once it is drawn
+        # and stays where it is.
         wait_until(lambda: len(self.colours(shell, icons[0])) > 4, 10, "the tray icon's picture")
+        wait_until(lambda: self.settled(shell, icons[0]), 10, "the tray icon to stay in its place")
         return icons[0]
+
+    def settled(self, shell, icon):
+        before = shell.geometry(icon)
+        time.sleep(0.2)
+        return shell.geometry(icon) == before
 
     def colours(self, shell, icon):
         picture = shell.screenshot("tray-icon", icon)
@@ -45,7 +54,9 @@ class TrayTest(MainWindowChecks, ShellTestCase):
         icon = self.close_to_tray(shell, window)
         g = shell.geometry(icon)
         shell.click(icon, 11, 11, button=3)
-        menu = shell.wait_for_new_window([icon], what="the options menu")
+        menu = shell.wait_for_new_window(
+            [icon], what="the options menu",
+            detail=lambda: f"icon at {g}, now at {shell.geometry(icon)}; pointer {shell.display.pointer()}")
         m = shell.geometry(menu)
         # At the pointer, kept inside the screen: the icon sits in the bottom-right corner.
         self.assertLessEqual(m.x + m.width, 1366)
