@@ -1,15 +1,14 @@
 // The process: opens the main window, runs the message loop until it has closed, ends with 0.
 // The command line is not read.
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include "windows/common/appcontext.h"
+#include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/windowregistry.h"
+#include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
 
 namespace {
@@ -25,18 +24,14 @@ void preferX11InWaylandSessions() {
 }  // namespace
 
 int main(int, char** argv) {
-    // Chromium's sandbox cannot run as root; only then is it turned off.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The shell logs nothing: the engine's own reports stay quiet unless asked for.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-
+    veloro::prepareBrowserEngine();
     preferX11InWaylandSessions();
 
     int qtArgc = 1;  // Qt sees the program name alone, so no argument changes anything
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     app.setQuitOnLastWindowClosed(false);  // the main window may live on in the tray alone
+    qCInfo(startupLog, "application created");
 
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();

@@ -12,6 +12,12 @@
 
 namespace {
 
+// The marks the start-up benchmark reads, written as the shell's start-up log writes its own.
+void mark(const char* what) {
+    std::fprintf(stderr, "veloro.startup: %s\n", what);
+    std::fflush(stderr);
+}
+
 QWebEngineView* openView(const QString& address, const char* mark, bool quitAfter) {
     auto* view = new QWebEngineView;
     view->resize(984, 596);
@@ -36,7 +42,9 @@ int main(int argc, char** argv) {
     const bool stay = thenStdin || (argc > 2 && std::strcmp(argv[2], "--stay") == 0);
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    mark("application created");
     openView(QString::fromLocal8Bit(argv[1]), "start page completed", !stay);
+    mark("start page asked for");
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     input.setEnabled(thenStdin);
     QObject::connect(&input, &QSocketNotifier::activated, [&input] {

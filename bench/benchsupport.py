@@ -14,6 +14,7 @@ import threading
 import time
 
 MARK = b"start page completed"
+STARTUP_LOG = b"veloro.startup: "
 
 
 def free_port():
@@ -118,8 +119,10 @@ class Bench:
 
 
 @contextlib.contextmanager
-def started(command, env, limit=60.0):
-    """Starts command and yields (process, seconds from start to its start page completed); kills it afterwards."""
+def started(command, env, limit=60.0, marks=None):
+    """Starts command and yields (process, seconds from start to its start page completed); kills it afterwards.
+
+    marks, a dict, receives the seconds from start at which each line of the shell's start-up log came."""
     start = time.monotonic()
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             start_new_session=True)
@@ -132,6 +135,10 @@ def started(command, env, limit=60.0):
             if not chunk:
                 raise RuntimeError("%s ended before its start page completed:\n%s"
                                    % (command[0], buffer.decode(errors="replace")))
+            now = time.monotonic() - start
+            for line in chunk.split(b"\n"):
+                if marks is not None and (line.startswith(STARTUP_LOG) or line == MARK):
+                    marks[line.removeprefix(STARTUP_LOG).decode()] = now
             buffer += chunk
         elapsed = time.monotonic() - start
         # Whatever it logs later must not fill the pipe and stall it.

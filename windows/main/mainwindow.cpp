@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/messagebox.h"
@@ -14,12 +13,11 @@
 #include "windows/browse/playerwindow.h"
 #include "windows/common/contactsupport.h"
 #include "windows/common/fullscreen.h"
+#include "windows/common/startuplog.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
 #include "core/textnumber.h"
 
-// Off unless QT_LOGGING_RULES="veloro.startup.info=true": the start-up benchmark reads it.
-Q_LOGGING_CATEGORY(startupLog, "veloro.startup", QtWarningMsg)
 
 namespace veloro {
 namespace {
@@ -79,6 +77,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     connect(内存时钟, &QTimer::timeout, this, &MainWindow::handleMemoryTimer);
     connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
     connectBrowserAndColumns();
+    qCInfo(startupLog, "main window built");
 }
 
 void MainWindow::created() {
@@ -96,6 +95,7 @@ void MainWindow::created() {
         return;
     }
 
+    qCInfo(startupLog, "first steering fetch");
     ctx.state.StartupSwitch = ctx.server.fetchPage("ads/ksqd.html");
     const Switch mode = readSwitch(ctx.state.StartupSwitch);
     const std::optional<Language> language = languageFromExactText(languageCode);
@@ -111,6 +111,7 @@ void MainWindow::created() {
         ctx.state.BackdropSwitch = ctx.server.fetchPage("ads/btkg.html");
         ctx.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, ctx);
     }
+    qCInfo(startupLog, "main window created");
 }
 
 bool MainWindow::setUp() {
@@ -130,6 +131,7 @@ bool MainWindow::setUp() {
     WebBrowser2->navigate(ctx.file("Html/Loading.html"));
     WebBrowser2->setGeometry(0, 28, 984, 596);
     WebBrowser1->navigate(ctx.server.pageAddress(""));
+    qCInfo(startupLog, "start page asked for");
 
     runTextAdvertisement(ctx, 1, 文字广告1);
     return checkForcedUpgrade();

@@ -1,0 +1,32 @@
+#include "platform/web/engineoptions.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace veloro {
+
+bool hasGraphicsDevice(const QString& deviceFolder) {
+    const QDir dri(deviceFolder + QStringLiteral("/dri"));
+    return !dri.entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty() ||
+           QFileInfo::exists(deviceFolder + QStringLiteral("/nvidia0"));
+}
+
+void prepareBrowserEngine() {
+    // Chromium's sandbox cannot run as root; only then is it turned off.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The shell logs nothing: the engine's own reports stay quiet unless asked for.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // Without a graphics device the browser views draw through Qt Quick's software renderer:
+    // compiling the OpenGL pipeline on the processor would double the time they take to
+    // start, for the same pixels, and the engine blocklists such a rasterizer for its GPU
+    // work either way.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND") &&
+        !hasGraphicsDevice(QStringLiteral("/dev")))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
+}  // namespace veloro

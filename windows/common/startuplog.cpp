@@ -1,0 +1,3 @@
+#include "windows/common/startuplog.h"
+
+Q_LOGGING_CATEGORY(startupLog, "veloro.startup", QtWarningMsg)
