@@ -24,6 +24,7 @@ void preferX11InWaylandSessions() {
 }  // namespace
 
 int main(int, char** argv) {
+    qCInfo(startupLog, "main entered");
     veloro::prepareBrowserEngine();
     preferX11InWaylandSessions();
 

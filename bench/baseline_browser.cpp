@@ -34,6 +34,7 @@ QWebEngineView* openView(const QString& address, const char* mark, bool quitAfte
 }  // namespace
 
 int main(int argc, char** argv) {
+    mark("main entered");
     if (argc < 2) {
         std::fprintf(stderr, "usage: baseline-browser ADDRESS [--stay | --then-stdin]\n");
         return 2;
