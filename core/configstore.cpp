@@ -1,6 +1,7 @@
 #include "core/configstore.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "core/textnumber.h"
 #include "platform/system/files.h"
@@ -31,6 +32,12 @@ double ConfigStore::readNumber(std::string_view key) const { return textToNumber
 
 bool ConfigStore::write(std::string_view key, std::string_view value) const {
     return writeIniValue(path_, kSection, key, value);
+}
+
+bool ConfigStore::writeAll(std::span<const std::string_view> keys, std::string_view value) const {
+    std::vector<IniEntry> entries;
+    for (std::string_view key : keys) entries.push_back({key, value});
+    return writeIniValues(path_, kSection, entries);
 }
 
 }  // namespace veloro

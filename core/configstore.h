@@ -3,6 +3,7 @@
 // the user's configuration folder when the program folder cannot be written (an installed
 // program). Nothing is cached: every read opens the file, every write replaces it at once.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     double readNumber(std::string_view key) const;
     // Stores the value; false when nothing was stored. Callers may ignore it.
     bool write(std::string_view key, std::string_view value) const;
+    // Stores the value under each key, in their order, in one replacement of the file.
+    bool writeAll(std::span<const std::string_view> keys, std::string_view value) const;
 
     const std::string& path() const { return path_; }
 

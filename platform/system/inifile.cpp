@@ -183,15 +183,21 @@ std::string readIniValue(const std::string& path, std::string_view section, std:
 
 bool writeIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value) {
+    const IniEntry entry{key, value};
+    return writeIniValues(path, section, {&entry, 1});
+}
+
+bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries) {
     const FileTurn turn(path);  // two instances of the program may write the file at once
     auto bytes = readExistingFile(path);
     if (!bytes) return false;
     IniDocument doc(*bytes);
-    if (!doc.setValue(section, key, value)) return false;
-    // A value stored already leaves the file alone: no rewrite and no wait for the disk (start-up
+    bool all = true;
+    for (const IniEntry& e : entries) all = doc.setValue(section, e.key, e.value) && all;
+    // Values stored already leave the file alone: no rewrite and no wait for the disk (start-up
     // writes seven markers that are mostly "1" already).
-    if (doc.bytes() == *bytes) return true;
-    return writeFileAtomically(path, doc.bytes());
+    if (doc.bytes() == *bytes) return all;
+    return writeFileAtomically(path, doc.bytes()) && all;
 }
 
 }  // namespace veloro

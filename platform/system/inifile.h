@@ -3,6 +3,7 @@
 // On disk they are GBK; sections and keys match without regard to case, blanks around keys
 // and values are ignored, lines starting with ';' or '#' are comments.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,14 @@ std::string readIniValue(const std::string& path, std::string_view section, std:
 // One write of a key to a file, which is replaced atomically. False when nothing was stored.
 bool writeIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
+
+struct IniEntry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// The writes of several keys, in their order, in one atomic replacement of the file. False
+// when any was not stored; the others are.
+bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries);
 
 }  // namespace veloro

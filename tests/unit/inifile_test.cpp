@@ -237,6 +237,17 @@ TEST_F(ConfigFile, AValueStoredAlreadyLeavesTheFileAsItIs) {
     EXPECT_EQ(readWholeFile(config.path()), "[Config]\r\nLanguage=1\r\nMaximize=2");
 }
 
+TEST_F(ConfigFile, SeveralKeysGoInOneReplacementInTheirOrder) {
+    put(config.path(), "[Config]\r\nLanguage=1\r\nPlayerOpen=2\r\n");
+    const std::string_view keys[] = {"APPWindows", "PlayerOpen", "Maximize"};
+    ASSERT_TRUE(config.writeAll(keys, "1"));
+    EXPECT_EQ(readWholeFile(config.path()), "[Config]\r\nLanguage=1\r\nPlayerOpen=1\r\nAPPWindows=1\r\nMaximize=1\r\n");
+    const std::string_view withABadKey[] = {"Tray", "bad=key", "Start"};
+    EXPECT_FALSE(config.writeAll(withABadKey, "2")) << "a key that was not stored is reported";
+    EXPECT_EQ(config.read("Tray"), "2");
+    EXPECT_EQ(config.read("Start"), "2");
+}
+
 TEST_F(ConfigFile, KeepsTheFilesPermissions) {
     put(config.path(), "[Config]\n");
     ASSERT_EQ(chmod(config.path().c_str(), 0600), 0);

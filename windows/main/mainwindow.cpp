@@ -87,7 +87,7 @@ void MainWindow::created() {
 
     applySkin();
     const std::string languageCode = ctx.config.read("Language");
-    for (std::string_view marker : kStartupMarkers) ctx.config.write(marker, "1");
+    ctx.config.writeAll(kStartupMarkers, "1");
 
     if (!ctx.system.networkAvailable()) {
         close();
