@@ -18,7 +18,6 @@
 #include "windows/settings/settingswindow.h"
 #include "core/textnumber.h"
 
-
 namespace veloro {
 namespace {
 
