@@ -2,6 +2,7 @@
 and runs of the shell and of the bare browser view that end once the start page has completed."""
 import argparse
 import contextlib
+import glob
 import os
 import shutil
 import signal
@@ -15,6 +16,17 @@ import time
 
 MARK = b"start page completed"
 STARTUP_LOG = b"veloro.startup: "
+
+
+def shell_drawing():
+    """What the shell sets for its drawing on this machine (platform/web/engineoptions.cpp): Qt Quick's software
+    renderer when there is no graphics device and the environment has not chosen one."""
+    chosen = os.environ.get("QT_QUICK_BACKEND") or os.environ.get("QSG_RHI_BACKEND")
+    device = glob.glob("/dev/dri/renderD*") or os.path.exists("/dev/nvidia0")
+    return {} if chosen or device else {"QT_QUICK_BACKEND": "software"}
+
+
+SHELL_DRAWING = shell_drawing()
 
 
 def free_port():
@@ -95,14 +107,16 @@ class Bench:
     def shell(self):
         return os.path.join(self.folder, "veloro")
 
-    def environment(self):
-        """A fresh home for each run, and a fresh Config.ini as shipped."""
+    def environment(self, shell_drawing=True):
+        """A fresh home for each run, and a fresh Config.ini as shipped. Unless told otherwise, a bare view draws as
+        the shell does (SHELL_DRAWING), so that the two differ by what the shell does and nothing else."""
         home = os.path.join(self.work, "run%d" % self.runs)
         self.runs += 1
         shutil.copy(os.path.join(self.program_folder, "Config.ini"), self.folder)
         return dict(os.environ, DISPLAY=self.display, no_proxy="127.0.0.1,localhost",
                     XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                    XDG_CACHE_HOME=home + "/cache", QT_LOGGING_RULES="veloro.startup.info=true")
+                    XDG_CACHE_HOME=home + "/cache", QT_LOGGING_RULES="veloro.startup.info=true",
+                    **(SHELL_DRAWING if shell_drawing else {}))
 
     def close(self):
         self.server.terminate()

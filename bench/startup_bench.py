@@ -5,53 +5,45 @@ each run is timed from process start to the start page's document completed. The
 is off unless asked for, so that each opens the one page. Prints the start-up marks of both,
 the medians and their ratio.
 
-On a machine without a graphics device the shell draws its browser views with Qt Quick's
-software renderer; the bare view then runs twice, as Qt starts it and drawing as the shell
-does, and both ratios are printed.
+The bare view draws as the shell does. On a machine without a graphics device the shell draws
+with Qt Quick's software renderer; the bare view then also runs as Qt starts it (OpenGL on
+the processor), and that ratio is printed too.
 """
 
-import glob
-import os
 import statistics
 
-from benchsupport import Bench, arguments, report_times, started
+from benchsupport import SHELL_DRAWING, Bench, arguments, report_times, started
 
-SOFTWARE_DRAWING = {"QT_QUICK_BACKEND": "software"}
-
-
-def shell_draws_in_software():
-    """The shell's own rule (platform/web/engineoptions.cpp): no render node and no NVIDIA device."""
-    return not glob.glob("/dev/dri/renderD*") and not os.path.exists("/dev/nvidia0") and \
-        not os.environ.get("QT_QUICK_BACKEND") and not os.environ.get("QSG_RHI_BACKEND")
+DEFAULT_DRAWING = "bare, Qt's default drawing"
 
 
 def main():
     parser = arguments()
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--side-popup", action="store_true", help="the side pop-up as the demo service has it")
     args = parser.parse_args()
 
     pages = None if args.side_popup else {"ytkg.html": "关"}
-    contenders = [("shell", {}), ("bare", {})]
-    if shell_draws_in_software():
-        contenders.append(("bare, software drawing", SOFTWARE_DRAWING))
+    contenders = [("shell", True), ("bare", True)]
+    if SHELL_DRAWING:
+        contenders.append((DEFAULT_DRAWING, False))
     with Bench(args.program_folder, args.demo_server, args.site, pages=pages) as bench:
         times = {who: [] for who, _ in contenders}
         marks = {who: {} for who, _ in contenders}
         for _ in range(args.runs):
-            for who, extra in contenders:
+            for who, shell_drawing in contenders:
                 command = [bench.shell] if who == "shell" else [args.baseline, bench.start_page]
                 seen = {}
-                with started(command, dict(bench.environment(), **extra), marks=seen) as (_, elapsed):
+                with started(command, bench.environment(shell_drawing), marks=seen) as (_, elapsed):
                     times[who].append(elapsed)
                 for mark, at in seen.items():
                     marks[who].setdefault(mark, []).append(at)
         print_marks(marks)
         report_times("startup", "start-up to start page completed", times["shell"], times["bare"])
-        if "bare, software drawing" in times:
-            print("beside the bare view drawing as the shell does:")
-            report_times("startup-same-drawing", "start-up to start page completed", times["shell"],
-                         times["bare, software drawing"])
+        if DEFAULT_DRAWING in times:
+            print("beside the bare view drawing as Qt starts it:")
+            report_times("startup-default-drawing", "start-up to start page completed", times["shell"],
+                         times[DEFAULT_DRAWING])
 
 
 def print_marks(marks):
@@ -65,7 +57,7 @@ def print_marks(marks):
     for mark in order:
         print("  %-24s" % mark + "".join(" " + median(who, mark) for who in marks))
     if len(marks) > 2:
-        print("  (* the bare view drawing as the shell does)")
+        print("  (* the bare view drawing as Qt starts it)")
 
 
 if __name__ == "__main__":

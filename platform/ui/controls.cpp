@@ -5,10 +5,27 @@
 
 namespace veloro {
 
+namespace {
+
+// The format the bytes start with, for the skin's kinds of picture: naming it lets Qt ask only
+// that decoder, where an unnamed one makes it load and ask every decoder it has.
+const char* pictureFormat(const std::string& bytes) {
+    if (bytes.starts_with("GIF8")) return "GIF";
+    if (bytes.starts_with("\xFF\xD8\xFF")) return "JPEG";
+    if (bytes.starts_with("\x89PNG")) return "PNG";
+    if (bytes.starts_with("BM")) return "BMP";
+    return nullptr;
+}
+
+}  // namespace
+
 QPixmap pictureFromBytes(const std::string& bytes) {
     if (bytes.empty()) return {};
     QPixmap picture;
-    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const auto size = static_cast<uint>(bytes.size());
+    // A picture whose start misled the guess is still read, by every decoder in turn.
+    if (!picture.loadFromData(data, size, pictureFormat(bytes))) picture.loadFromData(data, size);
     return picture;
 }
 

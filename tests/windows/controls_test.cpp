@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +58,24 @@ TEST(PictureBox, ReadsJpegAndGifAndShowsNothingForMissingBytes) {
     EXPECT_EQ(box.pixmap().height(), 30);
     box.setPicture("");
     EXPECT_TRUE(box.pixmap().isNull());
+}
+
+TEST(Pictures, EveryKindReadsWhetherItsStartNamesItsFormatOrNot) {
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(QColor(240, 132, 36));
+    auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes.toStdString();
+    };
+    // The skin's kinds are named by their start; icons and TIFF pictures go to every decoder.
+    for (const char* format : {"JPEG", "PNG", "BMP", "ICO", "TIFF"})
+        EXPECT_EQ(pictureFromBytes(encoded(format)).size(), QSize(7, 5)) << format;
+    EXPECT_EQ(pictureFromBytes(skin("TopBackground.gif")).height(), 30);
+    EXPECT_TRUE(pictureFromBytes("GIF8 and nothing more").isNull());
+    EXPECT_TRUE(pictureFromBytes("plain text").isNull());
 }
 
 TEST(TitleBar, ADragOnItsEmptyPartMovesTheWindowButNotOnALabelThatTakesPresses) {
