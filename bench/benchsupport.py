@@ -136,7 +136,8 @@ class Bench:
 def started(command, env, limit=60.0, marks=None):
     """Starts command and yields (process, seconds from start to its start page completed); kills it afterwards.
 
-    marks, a dict, receives the seconds from start at which each line of the shell's start-up log came."""
+    marks, a dict, receives the seconds from start at which each start-up mark came: a line of the shell's
+    start-up log (the bare view writes its own marks the same way), and the completed start page."""
     start = time.monotonic()
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             start_new_session=True)
