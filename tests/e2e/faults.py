@@ -3,6 +3,7 @@ end every scenario: the program still answers input (or has ended as it should) 
 
 from harness import DEFAULT_CONFIG, read_ini, wait_until
 from test_startup import MainWindowChecks, near
+from test_startup_pages import AD_LABEL
 
 ON, OFF = "开", "关"
 LOCAL_NAME = "维洛影音"            # Name of "Chinese Simplified.db"
@@ -11,7 +12,6 @@ START_PAGE_COLOUR = (30, 144, 255)
 START_PAGE = f"<html><body style='margin:0;background:rgb{START_PAGE_COLOUR}'></body></html>"
 BROWSER_POINT = (492, 320)         # inside the browser area of the main window
 CLOSE_BUTTON = (950, 4, 26, 20)    # its mouse-over picture is red, its normal one grey
-AD_LABEL = (464, 4, 360, 24)       # text advertisement 1 in the title bar
 
 # A start-up that works, in the local mode (Language 1) and in the server mode.
 LOCAL_PAGES = {"/ads/ksqd.html": ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,
@@ -53,6 +53,16 @@ class FaultChecks(MainWindowChecks):
     def serve(self, pages):
         for path, body in pages.items():
             self.server.set_page(path, body)
+
+    def click_advertisement(self, shell, window):
+        """A click on text advertisement 1 in the title bar."""
+        lx, ly, lw, lh = AD_LABEL
+        shell.click(window, lx + 20, ly + lh // 2)
+
+    def wait_for_opened_links(self, links, timeout, what):
+        """Waits until the link opener has been handed exactly these texts, in this order."""
+        wait_until(lambda: self.folder.opened_links() == links, timeout, what,
+                   detail=lambda: self.folder.opened_links())
 
     def wait_for_start_page(self, shell, window, timeout=30):
         x, y = BROWSER_POINT

@@ -3,9 +3,9 @@ instances started side by side on the same Config.ini."""
 
 import shutil
 
-from faults import (AD_LABEL, BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, START_PAGE_COLOUR,
+from faults import (BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, START_PAGE_COLOUR,
                     FaultChecks, with_markers)
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from harness import DEFAULT_CONFIG, ShellTestCase
 from test_startup import SKIN_DARK, near
 
 NOBODY = (65534, 65534)  # permission bits do not stop root, so this run is another user's
@@ -45,10 +45,8 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         window = shell.wait_for_window(ready=start_page_shown)
         self.assertFalse(near(shell.pixel(window, 600, 10), SKIN_DARK), "a title bar picture without its file")
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
-        lx, ly, lw, lh = AD_LABEL
-        shell.click(window, lx + 20, ly + lh // 2)
-        wait_until(lambda: self.folder.opened_links() == ["http://example.test/"], 20, "the advertisement's address",
-                   detail=lambda: self.folder.opened_links())
+        self.click_advertisement(shell, window)
+        self.wait_for_opened_links(["http://example.test/"], 20, "the advertisement's address")
         self.close_and_expect_exit(shell, window)
         self.assert_config(DEFAULT_AFTER_START)
 

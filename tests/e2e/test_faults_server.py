@@ -5,7 +5,7 @@ import contextlib
 import socket
 import threading
 
-from faults import (AD_LABEL, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, UNTITLED,
+from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, UNTITLED,
                     short_timeouts)
 from harness import ShellTestCase, wait_until
 
@@ -99,10 +99,8 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         window = self.wait_for_main_window(shell)
         self.wait_for_start_page(shell, window)
         self.server.stop()
-        lx, ly, lw, lh = AD_LABEL
-        shell.click(window, lx + 20, ly + lh // 2)
+        self.click_advertisement(shell, window)
         # The address page cannot be fetched: its empty text goes to the link opener all the same.
-        wait_until(lambda: self.folder.opened_links() == [""], 20, "the click to be handled",
-                   detail=lambda: self.folder.opened_links())
+        self.wait_for_opened_links([""], 20, "the click to be handled")
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)

@@ -3,16 +3,16 @@ byte-order mark, empty), and address pages holding "file:" or "javascript:" addr
 whatever text the body makes; only web addresses (and the empty text of a failed fetch) go to the link opener."""
 
 from bodies import one_test_per_body, text_of
-from faults import AD_LABEL, DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title
+from faults import DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title
 from harness import ShellTestCase, wait_until
 
 
 @one_test_per_body
 class TextBodyTest(FaultChecks, ShellTestCase):
 
-    def click_advertisement(self, shell, window, times):
-        lx, ly, lw, lh = AD_LABEL
-        shell.click(window, lx + 20, ly + lh // 2)
+    def click_advertisement_until_fetched(self, shell, window, times):
+        """A click on the advertisement, then the wait until its address page has been asked for the times-th time."""
+        self.click_advertisement(shell, window)
         self.server.wait_for("/ads/ads1dz.html", times=times)
 
     def run_with(self, body):
@@ -23,10 +23,9 @@ class TextBodyTest(FaultChecks, ShellTestCase):
         window = self.wait_for_main_window(shell)
         self.wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), shown_title(text_of(body)))
-        self.click_advertisement(shell, window, times=1)
+        self.click_advertisement_until_fetched(shell, window, times=1)
         expected = [""] if text_of(body) == "" else []
-        wait_until(lambda: self.folder.opened_links() == expected, 10, f"the link opener to get {expected}",
-                   detail=lambda: self.folder.opened_links())
+        self.wait_for_opened_links(expected, 10, f"the link opener to get {expected}")
         self.assert_answers_then_ends(shell, window)
         self.assertEqual(self.folder.opened_links(), expected, "only web addresses are opened")
         self.assert_config(DEFAULT_AFTER_START)
@@ -39,10 +38,10 @@ class TextBodyTest(FaultChecks, ShellTestCase):
         for times, address in enumerate(["file:///etc/passwd", "javascript:alert(document.cookie)",
                                          "FILE:///home", "vbscript:msgbox(1)"], start=1):
             self.server.set_page("/ads/ads1dz.html", address)
-            self.click_advertisement(shell, window, times)
+            self.click_advertisement_until_fetched(shell, window, times)
         # A web address after them is opened: the clicks were handled, and nothing before it went out.
         self.server.set_page("/ads/ads1dz.html", "https://example.test/promo")
-        self.click_advertisement(shell, window, times=5)
+        self.click_advertisement_until_fetched(shell, window, times=5)
         wait_until(lambda: self.folder.opened_links(), 10, "the web address to be opened")
         self.assertEqual(self.folder.opened_links(), ["https://example.test/promo"])
         self.assert_answers_then_ends(shell, window)
