@@ -23,7 +23,8 @@ void prepareBrowserEngine() {
     // Without a graphics device the browser views draw through Qt Quick's software renderer:
     // compiling the OpenGL pipeline on the processor would double the time they take to
     // start, for the same pixels, and the engine blocklists such a rasterizer for its GPU
-    // work either way.
+    // work either way. The benchmarks repeat this rule (bench/benchsupport.py) to draw their
+    // bare view as the shell draws.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND") &&
         !hasGraphicsDevice(QStringLiteral("/dev")))
         qputenv("QT_QUICK_BACKEND", "software");
