@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -28,6 +29,9 @@ QWebEngineProfile* Browser::sharedProfile() {
         p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         new DownloadSaver(p);
+        // The first request of a persistent profile waits until its stored cookies have been
+        // read; asked for now, the reading runs while the windows are built.
+        p->cookieStore()->loadAllCookies();
         // The service's pages can tell that they are shown inside the shell.
         p->setHttpUserAgent(p->httpUserAgent() + QStringLiteral(" Veloro/") + QLatin1StringView(kVersion));
         return p;

@@ -5,12 +5,15 @@ import unittest
 from pathlib import Path
 
 from harness import ShellTestCase, wait_until
-from test_startup import MainWindowChecks, START_SWITCH_PAGE
+from test_startup import MainWindowChecks, START_SWITCH_PAGE, near
 
 WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}  # no compositor behind it
 ON, OFF = "开", "关"
+START_PAGE_COLOUR = (30, 144, 255)
+START_PAGE = "<html><body style='margin:0;background:#1e90ff'></body></html>"
 LOCAL_MODE = {START_SWITCH_PAGE: ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,
-              "/ads/qzsj.html": OFF, "/": "<html><body style='margin:0;background:#1e90ff'></body></html>"}
+              "/ads/qzsj.html": OFF, "/": START_PAGE}
+SIGN_IN = "session=7f3a9c"
 SHELL_AGENT = "Veloro/1.0.1303.21 (Linux)"
 BROWSER_AGENT_END = " Veloro/1.0.1303.21"
 
@@ -83,3 +86,22 @@ class IdentityTest(MainWindowChecks, ShellTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SignInTest(MainWindowChecks, ShellTestCase):
+    """What the service's pages store in the browser, a sign-in first, lasts from one run to the next."""
+    pages = dict(LOCAL_MODE, **{"/": (200, START_PAGE, {"Set-Cookie": SIGN_IN + "; Max-Age=86400; Path=/"})})
+
+    def run_to_the_start_page(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        wait_until(lambda: near(shell.pixel(window, 492, 320), START_PAGE_COLOUR), 30, "the start page")
+        return shell, window
+
+    def test_the_services_cookie_comes_back_with_the_start_page_at_the_next_run(self):
+        shell, window = self.run_to_the_start_page()
+        self.assertNotIn("Cookie", self.server.requests("/")[0].headers, "a first run has no cookie yet")
+        self.close_and_expect_exit(shell, window)
+        shell, window = self.run_to_the_start_page()
+        self.assertEqual(self.server.requests("/")[-1].headers.get("Cookie"), SIGN_IN)
+        self.close_and_expect_exit(shell, window)
