@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,8 +9,7 @@ namespace veloro {
 
 namespace {
 
-// The format the bytes start with, for the skin's kinds of picture: naming it lets Qt ask only
-// that decoder, where an unnamed one makes it load and ask every decoder it has.
+// The format the bytes start with, for the skin's kinds of picture.
 const char* pictureFormat(const std::string& bytes) {
     if (bytes.starts_with("GIF8")) return "GIF";
     if (bytes.starts_with("\xFF\xD8\xFF")) return "JPEG";
@@ -17,16 +18,26 @@ const char* pictureFormat(const std::string& bytes) {
     return nullptr;
 }
 
+// With a format, only its decoder is loaded and asked. Without one, or with Qt's default of
+// guessing even when a format is named, Qt loads and asks its decoders in turn until one can
+// read the bytes: every one of them (and the TIFF, WebP and MNG libraries) before JPEG's.
+QPixmap readPicture(const std::string& bytes, const char* format) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format == nullptr);
+    return QPixmap::fromImageReader(&reader);
+}
+
 }  // namespace
 
 QPixmap pictureFromBytes(const std::string& bytes) {
     if (bytes.empty()) return {};
-    QPixmap picture;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
-    const auto size = static_cast<uint>(bytes.size());
+    const char* format = pictureFormat(bytes);
+    QPixmap picture = format ? readPicture(bytes, format) : QPixmap();
     // A picture whose start misled the guess is still read, by every decoder in turn.
-    if (!picture.loadFromData(data, size, pictureFormat(bytes))) picture.loadFromData(data, size);
-    return picture;
+    return picture.isNull() ? readPicture(bytes, nullptr) : picture;
 }
 
 void WindowDrag::press(QWidget* widget, QMouseEvent* event) {

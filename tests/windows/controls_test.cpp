@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <fstream>
+#include <set>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -76,6 +78,22 @@ TEST(Pictures, EveryKindReadsWhetherItsStartNamesItsFormatOrNot) {
     EXPECT_EQ(pictureFromBytes(skin("TopBackground.gif")).height(), 30);
     EXPECT_TRUE(pictureFromBytes("GIF8 and nothing more").isNull());
     EXPECT_TRUE(pictureFromBytes("plain text").isNull());
+}
+
+// The image decoders (Qt's plugins) mapped into this process.
+std::set<std::string> loadedDecoders() {
+    std::set<std::string> names;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (auto at = line.find("/imageformats/"); at != std::string::npos) names.insert(line.substr(at + 14));
+    return names;
+}
+
+TEST(Pictures, TheSkinsPicturesLoadOnlyTheirOwnDecoders) {
+    if (!loadedDecoders().empty()) GTEST_SKIP() << "decoders loaded by an earlier test of this process";
+    EXPECT_FALSE(pictureFromBytes(skin("Top.jpg")).isNull());
+    EXPECT_FALSE(pictureFromBytes(skin("CloseA.gif")).isNull());
+    EXPECT_EQ(loadedDecoders(), (std::set<std::string>{"libqgif.so", "libqjpeg.so"}));
 }
 
 TEST(TitleBar, ADragOnItsEmptyPartMovesTheWindowButNotOnALabelThatTakesPresses) {
