@@ -6,11 +6,10 @@ from pathlib import Path
 
 from harness import ShellTestCase, wait_until
 from test_startup import MainWindowChecks, START_SWITCH_PAGE, near
+from test_startup_pages import START_PAGE, START_PAGE_COLOUR
 
 WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}  # no compositor behind it
 ON, OFF = "开", "关"
-START_PAGE_COLOUR = (30, 144, 255)
-START_PAGE = "<html><body style='margin:0;background:#1e90ff'></body></html>"
 LOCAL_MODE = {START_SWITCH_PAGE: ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,
               "/ads/qzsj.html": OFF, "/": START_PAGE}
 SIGN_IN = "session=7f3a9c"
@@ -84,10 +83,6 @@ class IdentityTest(MainWindowChecks, ShellTestCase):
         self.close_and_expect_exit(shell, window)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class SignInTest(MainWindowChecks, ShellTestCase):
     """What the service's pages store in the browser, a sign-in first, lasts from one run to the next."""
     pages = dict(LOCAL_MODE, **{"/": (200, START_PAGE, {"Set-Cookie": SIGN_IN + "; Max-Age=86400; Path=/"})})
@@ -105,3 +100,7 @@ class SignInTest(MainWindowChecks, ShellTestCase):
         shell, window = self.run_to_the_start_page()
         self.assertEqual(self.server.requests("/")[-1].headers.get("Cookie"), SIGN_IN)
         self.close_and_expect_exit(shell, window)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,10 +1,11 @@
 #include "platform/ui/controls.h"
 
+#include <fstream>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <fstream>
-#include <set>
 #include <QSignalSpy>
 #include <QTest>
 
