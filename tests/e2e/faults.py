@@ -2,15 +2,13 @@
 end every scenario: the program still answers input (or has ended as it should) and Config.ini is whole."""
 
 from harness import DEFAULT_CONFIG, read_ini, wait_until
-from test_startup import MainWindowChecks, near
-from test_startup_pages import AD_LABEL
+from test_startup import MainWindowChecks
+# The start page and its wait are the start-up tests'; the fault modules take them from here.
+from test_startup_pages import AD_LABEL, BROWSER_POINT, START_PAGE, START_PAGE_COLOUR, wait_for_start_page
 
 ON, OFF = "开", "关"
 LOCAL_NAME = "维洛影音"            # Name of "Chinese Simplified.db"
 UNTITLED = "veloro"                # what the display shows of a window whose title is empty: Qt's program name
-START_PAGE_COLOUR = (30, 144, 255)
-START_PAGE = f"<html><body style='margin:0;background:rgb{START_PAGE_COLOUR}'></body></html>"
-BROWSER_POINT = (492, 320)         # inside the browser area of the main window
 CLOSE_BUTTON = (950, 4, 26, 20)    # its mouse-over picture is red, its normal one grey
 
 # A start-up that works, in the local mode (Language 1) and in the server mode.
@@ -63,11 +61,6 @@ class FaultChecks(MainWindowChecks):
         """Waits until the link opener has been handed exactly these texts, in this order."""
         wait_until(lambda: self.folder.opened_links() == links, timeout, what,
                    detail=lambda: self.folder.opened_links())
-
-    def wait_for_start_page(self, shell, window, timeout=30):
-        x, y = BROWSER_POINT
-        wait_until(lambda: near(shell.pixel(window, x, y), START_PAGE_COLOUR), timeout, "the start page in view",
-                   detail=lambda: shell.pixel(window, x, y))
 
     def assert_repaints_on_hover(self, shell, window):
         """The pointer over the close button shows its mouse-over picture, and off it the normal one again: the

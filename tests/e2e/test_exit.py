@@ -4,7 +4,7 @@ import time
 
 from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
 from test_startup import MainWindowChecks, near
-from test_startup_pages import LOCAL, SERVER, START_PAGE, START_PAGE_COLOUR, shell_fetches
+from test_startup_pages import LOCAL, SERVER, START_PAGE, shell_fetches, wait_for_start_page
 
 ON, OFF = "开", "关"
 CLOSE_BUTTON = (950 + 13, 4 + 10)
@@ -32,7 +32,7 @@ class LocalModeExitTest(MainWindowChecks, ShellTestCase):
     def test_the_close_button_ends_the_program_without_asking_the_server(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        wait_until(lambda: near(shell.pixel(window, 492, 320), START_PAGE_COLOUR), 30, "the start page")
+        wait_for_start_page(shell, window)
         asked = shell_fetches(self.server)
         shell.click(window, *CLOSE_BUTTON)
         self.assertEqual(shell.wait_exit(timeout=30), 0)

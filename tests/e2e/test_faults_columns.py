@@ -3,7 +3,8 @@ addresses: the application window opens as ever, only web addresses are navigate
 answering input."""
 
 from browsing import COLUMN_LABELS
-from faults import BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, FaultChecks, short_timeouts
+from faults import (BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, FaultChecks, short_timeouts,
+                    wait_for_start_page)
 from harness import ShellTestCase, read_ini, wait_until
 from test_startup import near
 
@@ -30,7 +31,7 @@ class ColumnFaultTest(FaultChecks, ShellTestCase):
         short_timeouts(self.folder)
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.server.stop()
         self.click_column(shell, window, 4)  # its address page cannot be fetched: the empty address
         self.click_column(shell, window, 2)  # its page cannot be loaded
@@ -45,7 +46,7 @@ class ColumnFaultTest(FaultChecks, ShellTestCase):
         self.server.set_page("/green.html", page(GREEN))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.click_column(shell, window, 4)
         self.click_column(shell, window, 5)
 

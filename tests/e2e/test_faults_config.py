@@ -3,7 +3,7 @@ Start-up reads what it can, writes its seven markers, and keeps every other byte
 
 import random
 
-from faults import LOCAL_NAME, LOCAL_PAGES, MARKERS, UNTITLED, FaultChecks
+from faults import LOCAL_NAME, LOCAL_PAGES, MARKERS, UNTITLED, FaultChecks, wait_for_start_page
 from harness import ShellTestCase
 
 SETTINGS = b"Language=1\nTray=1\nStart=0\nScreen=0\nRendering=3"
@@ -24,7 +24,7 @@ class ConfigShapeTest(FaultChecks, ShellTestCase):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         if title != UNTITLED:
-            self.wait_for_start_page(shell, window)
+            wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), title)
         self.assert_answers_then_ends(shell, window)
 

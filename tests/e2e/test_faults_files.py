@@ -4,7 +4,7 @@ instances started side by side on the same Config.ini."""
 import shutil
 
 from faults import (BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, START_PAGE_COLOUR,
-                    FaultChecks, with_markers)
+                    FaultChecks, with_markers, wait_for_start_page)
 from harness import DEFAULT_CONFIG, ShellTestCase
 from test_startup import SKIN_DARK, near
 
@@ -28,7 +28,7 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         # The engine's sandbox is beside the point here, and a machine may not let another user set it up.
         shell = self.start_shell(user=NOBODY, env={"QTWEBENGINE_DISABLE_SANDBOX": "1"})
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         self.assert_answers_then_ends(shell, window)
         self.assert_config_bytes(content)  # the writes failed unseen; the old values stay
@@ -55,7 +55,7 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         windows = [self.wait_for_main_window(shell) for shell in (first, second)]
         self.assertEqual(self.server.count("/ads/ksqd.html"), 2)
         for shell, window in zip((first, second), windows):
-            self.wait_for_start_page(shell, window)
+            wait_for_start_page(shell, window)
             self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         self.assert_repaints_on_hover(second, windows[1])  # the one on top
         second.close_window(windows[1])

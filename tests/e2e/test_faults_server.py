@@ -6,7 +6,7 @@ import socket
 import threading
 
 from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, UNTITLED,
-                    short_timeouts)
+                    short_timeouts, wait_for_start_page)
 from harness import ShellTestCase, wait_until
 
 LOADING_DARK = 60  # the loading page: every channel below this
@@ -97,7 +97,7 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         short_timeouts(self.folder)
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.server.stop()
         self.click_advertisement(shell, window)
         # The address page cannot be fetched: its empty text goes to the link opener all the same.

@@ -3,7 +3,8 @@ status 200, "开" with a byte-order mark, empty. Each switch is then neither on 
 it was; the program keeps answering input and Config.ini stays whole."""
 
 from bodies import one_test_per_body
-from faults import DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, UNTITLED, FaultChecks
+from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, UNTITLED, FaultChecks,
+                    wait_for_start_page)
 from harness import ShellTestCase
 
 SWITCHES_AFTER_THE_START_UP_SWITCH = ("/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html", "/ads/qzsj.html")
@@ -27,7 +28,7 @@ class SwitchBodyTest(FaultChecks, ShellTestCase):
         self.serve(dict(LOCAL_PAGES, **{"/ads/ksqd.html": ON}, **{p: body for p in SWITCHES_AFTER_THE_START_UP_SWITCH}))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         fetched = [t for t in self.server.targets()[asked_before:] if t.startswith("/ads/")]
         self.assertEqual(fetched, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",

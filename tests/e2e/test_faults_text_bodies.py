@@ -3,7 +3,8 @@ byte-order mark, empty), and address pages holding "file:" or "javascript:" addr
 whatever text the body makes; only web addresses (and the empty text of a failed fetch) go to the link opener."""
 
 from bodies import one_test_per_body, text_of
-from faults import DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title
+from faults import (DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title,
+                    wait_for_start_page)
 from harness import ShellTestCase, wait_until
 
 
@@ -21,7 +22,7 @@ class TextBodyTest(FaultChecks, ShellTestCase):
                                          "/ads/ads1dz.html": body}))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), shown_title(text_of(body)))
         self.click_advertisement_until_fetched(shell, window, times=1)
         expected = [""] if text_of(body) == "" else []
@@ -34,7 +35,7 @@ class TextBodyTest(FaultChecks, ShellTestCase):
         self.serve(dict(LOCAL_PAGES, **{"/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片速递"}))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        self.wait_for_start_page(shell, window)
+        wait_for_start_page(shell, window)
         for times, address in enumerate(["file:///etc/passwd", "javascript:alert(document.cookie)",
                                          "FILE:///home", "vbscript:msgbox(1)"], start=1):
             self.server.set_page("/ads/ads1dz.html", address)

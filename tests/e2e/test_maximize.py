@@ -3,7 +3,7 @@ leaves the layout alone."""
 
 from harness import ShellTestCase, wait_until
 from test_startup import SKIN_DARK, MainWindowChecks, near
-from test_startup_pages import LOCAL, START_PAGE, START_PAGE_COLOUR
+from test_startup_pages import LOCAL, START_PAGE, START_PAGE_COLOUR, wait_for_start_page
 
 MAXIMIZE = (922 + 13, 4 + 10)
 MAXIMIZE_FULL_SCREEN = (1366 - 62 + 13, 4 + 10)   # 62 pixels left of the right edge
@@ -19,7 +19,7 @@ class MaximizeTest(MainWindowChecks, ShellTestCase):
     def test_full_screen_and_back_on_a_1366_by_768_screen(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        wait_until(lambda: near(shell.pixel(window, 492, 320), START_PAGE_COLOUR), 30, "the start page")
+        wait_for_start_page(shell, window)
 
         shell.click(window, *MAXIMIZE)
         self.wait_for_geometry(shell, window, (0, 0, 1366, 768))

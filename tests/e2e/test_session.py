@@ -5,8 +5,8 @@ import unittest
 from pathlib import Path
 
 from harness import ShellTestCase, wait_until
-from test_startup import MainWindowChecks, START_SWITCH_PAGE, near
-from test_startup_pages import START_PAGE, START_PAGE_COLOUR
+from test_startup import MainWindowChecks, START_SWITCH_PAGE
+from test_startup_pages import START_PAGE, wait_for_start_page
 
 WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}  # no compositor behind it
 ON, OFF = "开", "关"
@@ -90,7 +90,7 @@ class SignInTest(MainWindowChecks, ShellTestCase):
     def run_to_the_start_page(self):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
-        wait_until(lambda: near(shell.pixel(window, 492, 320), START_PAGE_COLOUR), 30, "the start page")
+        wait_for_start_page(shell, window)
         return shell, window
 
     def test_the_services_cookie_comes_back_with_the_start_page_at_the_next_run(self):

@@ -22,6 +22,13 @@ LOCAL = {"/ads/ksqd.html": ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
 SERVER = dict(LOCAL, **{"/ads/ksqd.html": OFF, "/ads/btkg.html": OFF, "/ads/ytkg.html": OFF})
 
 
+def wait_for_start_page(shell, window, timeout=30):
+    """Waits until the start page is in view in the main window's browser area."""
+    x, y = BROWSER_POINT
+    wait_until(lambda: near(shell.pixel(window, x, y), START_PAGE_COLOUR), timeout, "the start page in view",
+               detail=lambda: shell.pixel(window, x, y))
+
+
 def shell_fetches(server):
     """The switch and text pages the shell fetched itself, in order."""
     return [t for t in server.targets() if t.startswith("/ads/") and not t.endswith(("youtan.html", "tuitan.html"))]
