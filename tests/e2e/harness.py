@@ -838,6 +838,90 @@ class Display:
 
 
 # ---------------------------------------------------------------------------------------------------------------
+# The session bus
+
+
+class SessionBus:
+    """A private D-Bus session bus (dbus-daemon --session) on a socket file, and the daemons a test starts on it.
+
+    The socket is a file, not an abstract name, so a program in another network namespace reaches it too.
+    """
+
+    def __init__(self, display=None):
+        self.display = display
+        self.address = None
+        self._processes = []
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def start(self):
+        self.folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-bus-{os.getpid()}-"))
+        self.address = f"unix:path={self.folder / 'bus'}"
+        try:
+            self.start_daemon(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={self.address}"],
+                              "dbus-daemon")
+            wait_until(lambda: self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus.GetId", check=False).returncode == 0,
+                       20, f"the session bus at {self.address}", detail=self._log_tail)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def env(self, base=None):
+        """base (or nothing) with this bus as the session bus, and the display if there is one."""
+        env = dict(base or {})
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        if self.display is not None:
+            env = self.display.env(env)
+        return env
+
+    def start_daemon(self, command, name, owns=None, timeout=20, env=None):
+        """Starts a program on this bus; with owns, waits until it owns that bus name. Returns the process."""
+        log = open(self.folder / f"{name}.log", "wb")
+        with log:
+            process = subprocess.Popen(_ended_with_this_process(command), env=self.env({**os.environ, **(env or {})}),
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                       start_new_session=True)
+        self._processes.append((name, process))
+        if owns is not None:
+            wait_until(lambda: self.has_owner(owns), timeout, f"{name} to own {owns} on the session bus",
+                       detail=self._log_tail)
+        return process
+
+    def call(self, destination, path, method, *args, check=True, timeout=30):
+        """gdbus call on this bus; args in gdbus's text form ("'text'", "uint32 5")."""
+        return _run(["gdbus", "call", "--session", "--dest", destination, "--object-path", path,
+                     "--method", method, *args], env=self.env(os.environ), timeout=timeout, check=check)
+
+    def has_owner(self, name):
+        done = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                         f"'{name}'", check=False)
+        return done.returncode == 0 and b"true" in done.stdout
+
+    def _log_tail(self):
+        return " | ".join(f"{log.name}: {log.read_text(errors='replace')[-2000:].strip()}"
+                          for log in sorted(self.folder.glob("*.log"))) or "no output"
+
+    def stop(self):
+        for _name, process in reversed(self._processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self._processes = []
+        if getattr(self, "folder", None):
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------------------------
 # A run of the program
 
 
@@ -849,8 +933,9 @@ class Shell:
     temporary root, not the program folder: the program must find its files by itself.
     """
 
-    def __init__(self, display, folder, args=(), namespace=None, env=None, user=None):
+    def __init__(self, display, folder, args=(), namespace=None, env=None, user=None, bus=None):
         self.display = display
+        self.bus = bus
         self.folder = folder
         self.args = [str(a) for a in args]
         self.namespace = namespace
@@ -881,6 +966,8 @@ class Shell:
             "no_proxy": "127.0.0.1,localhost",
             "NO_PROXY": "127.0.0.1,localhost",
         }
+        if self.bus is not None:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
         env.update(self.extra_env)
         return env
 
@@ -1053,11 +1140,15 @@ class ShellTestCase(unittest.TestCase):
     config = DEFAULT_CONFIG
     pages = {}
     network = HOST_NETWORK
+    session_bus = False  # True: a private session bus (self.bus), which the program is given
 
     def setUp(self):
         self.shells = []
         self.namespace = None
+        self.bus = None
         self.display = self.enterContext(Display(self.screen))
+        if self.session_bus:
+            self.bus = self.enterContext(SessionBus(self.display))
         if self.network != HOST_NETWORK:
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")
@@ -1067,7 +1158,7 @@ class ShellTestCase(unittest.TestCase):
 
     def start_shell(self, *args, env=None, user=None):
         """Starts the program; user (uid, gid) runs it as another user (see ProgramFolder.hand_to)."""
-        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env, user=user)
+        shell = Shell(self.display, self.folder, args, namespace=self.namespace, env=env, user=user, bus=self.bus)
         self.shells.append(shell)
         return self.enterContext(shell)
 
@@ -1100,6 +1191,9 @@ class ShellTestCase(unittest.TestCase):
                          f"exit {shell.process.poll()}")
         with contextlib.suppress(OSError):
             shutil.copytree(self.display.logs, folder / "display")
+        if self.bus is not None:
+            with contextlib.suppress(OSError):
+                shutil.copytree(self.bus.folder, folder / "bus", ignore=shutil.ignore_patterns("bus"))
         (folder / "notes.txt").write_text("\n".join(notes) + "\n")
 
     def run(self, result=None):

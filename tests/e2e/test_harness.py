@@ -7,8 +7,8 @@ import subprocess
 import sys
 import unittest
 
-from harness import (Display, NetworkNamespace, ProgramFolder, ScenarioServer, Shell, WaitTimeout, read_ini,
-                     wait_until)
+from harness import (Display, NetworkNamespace, ProgramFolder, ScenarioServer, SessionBus, Shell, WaitTimeout,
+                     read_ini, wait_until)
 
 ON, OFF = b"\xbf\xaa", b"\xb9\xd8"  # "开" and "关" in GBK
 
@@ -153,6 +153,21 @@ class DisplayAndShellTest(unittest.TestCase):
         shell.stop()
         self.assertEqual(shell.processes(), [])
         self.assertEqual(shell.output(), f"a b c {folder.runtime_dir}\n")
+
+    def test_session_bus_is_private_and_given_to_the_program(self):
+        display = self.enterContext(Display("640x480x24", tray=False))
+        bus = self.enterContext(SessionBus(display))
+        other = self.enterContext(SessionBus(display))
+        bus.start_daemon(["dunst"], "dunst", owns="org.freedesktop.Notifications")
+        self.assertTrue(bus.has_owner("org.freedesktop.Notifications"))
+        self.assertFalse(other.has_owner("org.freedesktop.Notifications"))
+        folder = self.enterContext(ProgramFolder(config=None))
+        folder.executable.unlink()
+        folder.executable.write_text("#!/bin/sh\necho \"$DBUS_SESSION_BUS_ADDRESS\"\n")
+        folder.executable.chmod(0o755)
+        shell = Shell(display, folder, bus=bus).start()
+        shell.wait_exit(10)
+        self.assertEqual(shell.output(), f"{bus.address}\n")
 
 
 @unittest.skipUnless(NetworkNamespace.available(), "a network namespace needs root")
