@@ -33,8 +33,8 @@ constexpr PageInfo kPages[] = {
     {"ads/wz1kg.html", PageKind::Switch, "text advertisement 1 in the main window", "keeps text advertisement 1 hidden"},
     {"ads/ads1rn.html", PageKind::Text, "caption of text advertisement 1", "shows text advertisement 1 without a caption",
      "ads/wz1kg.html"},
-    {"ads/ads1dz.html", PageKind::Address, "address of text advertisement 1",
-     "hands an address that does not load to the user's browser", "ads/wz1kg.html"},
+    {"ads/ads1dz.html", PageKind::Link, "link of text advertisement 1",
+     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz1kg.html"},
     {"ads/qzsj.html", PageKind::Switch, "forced-upgrade check", "skips the upgrade check"},
     {"ads/" VELORO_VERSION ".html", PageKind::Switch, "this version, " VELORO_VERSION ", must be upgraded",
      "skips the forced upgrade", "ads/qzsj.html"},
@@ -50,19 +50,19 @@ constexpr PageInfo kPages[] = {
     {"ads/wz2kg.html", PageKind::Switch, "text advertisement 2 in the player window", "keeps text advertisement 2 hidden"},
     {"ads/ads2rn.html", PageKind::Text, "caption of text advertisement 2", "shows text advertisement 2 without a caption",
      "ads/wz2kg.html"},
-    {"ads/ads2dz.html", PageKind::Address, "address of text advertisement 2",
-     "hands an address that does not load to the user's browser", "ads/wz2kg.html"},
+    {"ads/ads2dz.html", PageKind::Link, "link of text advertisement 2",
+     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz2kg.html"},
     {"ads/wz3kg.html", PageKind::Switch, "text advertisement 3 in the application window", "keeps text advertisement 3 hidden"},
     {"ads/ads3rn.html", PageKind::Text, "caption of text advertisement 3", "shows text advertisement 3 without a caption",
      "ads/wz3kg.html"},
-    {"ads/ads3dz.html", PageKind::Address, "address of text advertisement 3",
-     "hands an address that does not load to the user's browser", "ads/wz3kg.html"},
+    {"ads/ads3dz.html", PageKind::Link, "link of text advertisement 3",
+     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz3kg.html"},
     {"ads/wz4kg.html", PageKind::Switch, "text advertisement 4 in the second application window",
      "keeps text advertisement 4 hidden"},
     {"ads/ads4rn.html", PageKind::Text, "caption of text advertisement 4", "shows text advertisement 4 without a caption",
      "ads/wz4kg.html"},
-    {"ads/ads4dz.html", PageKind::Address, "address of text advertisement 4",
-     "hands an address that does not load to the user's browser", "ads/wz4kg.html"},
+    {"ads/ads4dz.html", PageKind::Link, "link of text advertisement 4",
+     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz4kg.html"},
     {"ads/ttkg.html", PageKind::Switch, "exit pop-up, server mode", "does nothing on Exit in the server mode"},
     {"ads/tuitan.html", PageKind::Page, "exit pop-up advertisement page", "shows the browser's error page in the exit pop-up",
      "ads/ttkg.html"},
@@ -120,8 +120,11 @@ std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
             return "not a positive period";
         }
         case PageKind::Address:
-            if (isWebAddress(text)) return std::nullopt;
+            if (isWebAddress(addressFromText(text))) return std::nullopt;
             return "not an absolute http or https address";
+        case PageKind::Link:
+            if (isOpenableLink(addressFromText(text))) return std::nullopt;
+            return "no scheme, or a scheme that opens local files or runs script";
         case PageKind::Text:
             if (text.empty()) return "empty";
             if (text.find(kReplacement) != std::string_view::npos) return "not valid GBK text";

@@ -50,8 +50,9 @@ class ColumnFaultTest(FaultChecks, ShellTestCase):
         self.click_column(shell, window, 4)
         self.click_column(shell, window, 5)
 
-        # A web address afterwards is shown: the browser had its turn, and showed neither of the others.
-        self.server.set_page("/ads/zdylm1dz.html", self.server.url + "green.html")
+        # A web address afterwards is shown: the browser had its turn, and showed neither of the others. Saved by an
+        # editor with a final line break, it is still read as the address.
+        self.server.set_page("/ads/zdylm1dz.html", self.server.url + "green.html\r\n")
         app = self.click_column(shell, window, 4)
 
         def green_never_red():

@@ -1,6 +1,7 @@
 """Text pages answering odd bodies (10 MiB, binary, invalid GBK, an HTML error page with status 200, "开" with a
 byte-order mark, empty), and address pages holding "file:" or "javascript:" addresses. Names and captions show
-whatever text the body makes; only web addresses (and the empty text of a failed fetch) go to the link opener."""
+whatever text the body makes; only links with a scheme that neither opens local files nor runs script (and the empty
+text of a failed fetch) go to the link opener."""
 
 from bodies import one_test_per_body, text_of
 from faults import (DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title,
@@ -28,10 +29,10 @@ class TextBodyTest(FaultChecks, ShellTestCase):
         expected = [""] if text_of(body) == "" else []
         self.wait_for_opened_links(expected, 10, f"the link opener to get {expected}")
         self.assert_answers_then_ends(shell, window)
-        self.assertEqual(self.folder.opened_links(), expected, "only web addresses are opened")
+        self.assertEqual(self.folder.opened_links(), expected, "only links with a safe scheme are opened")
         self.assert_config(DEFAULT_AFTER_START)
 
-    def test_file_and_javascript_addresses_are_not_opened(self):
+    def test_links_that_open_local_files_or_run_script_are_not_opened(self):
         self.serve(dict(LOCAL_PAGES, **{"/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片速递"}))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
@@ -40,10 +41,14 @@ class TextBodyTest(FaultChecks, ShellTestCase):
                                          "FILE:///home", "vbscript:msgbox(1)"], start=1):
             self.server.set_page("/ads/ads1dz.html", address)
             self.click_advertisement_until_fetched(shell, window, times)
-        # A web address after them is opened: the clicks were handled, and nothing before it went out.
-        self.server.set_page("/ads/ads1dz.html", "https://example.test/promo")
+        # A web address and a mail link after them are opened, as a browser reads them: the clicks were handled, and
+        # nothing before them went out.
+        self.server.set_page("/ads/ads1dz.html", "https://example.test/promo\r\n")
         self.click_advertisement_until_fetched(shell, window, times=5)
-        wait_until(lambda: self.folder.opened_links(), 10, "the web address to be opened")
-        self.assertEqual(self.folder.opened_links(), ["https://example.test/promo"])
+        self.server.set_page("/ads/ads1dz.html", "mailto:ads@example.test")
+        self.click_advertisement_until_fetched(shell, window, times=6)
+        wait_until(lambda: len(self.folder.opened_links()) == 2, 10, "both links to be opened",
+                   detail=self.folder.opened_links)
+        self.assertEqual(self.folder.opened_links(), ["https://example.test/promo", "mailto:ads@example.test"])
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)

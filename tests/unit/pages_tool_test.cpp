@@ -26,6 +26,7 @@ std::string goodBody(PageKind kind) {
         case PageKind::Switch: return kOn;
         case PageKind::Number: return "300";
         case PageKind::Address: return "http://127.0.0.1:8731/x.html";
+        case PageKind::Link: return "http://127.0.0.1:8731/x.html";
         case PageKind::Text: return "\xCE\xAC\xC2\xE5";  // 维洛
         case PageKind::Language: return "1";
     }
@@ -163,13 +164,17 @@ TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     site["ads/zdylm1dz.html"] = "http://127.0.0.1:8731/games/";
     site["ads/wz3kg.html"] = kOff;
     site["ads/ads1rn.html"] = "\xD0\xC2\xC6\xAC";  // 新片
+    site["ads/ads1dz.html"] = "mailto:ads@video.example\r\n";
+    site["ads/wz2kg.html"] = kOn;
+    site["ads/ads2dz.html"] = "javascript:alert(1)";
     site["ads/btsj.html"] = "1.5";
     writeSite(site);
     test::ToolRun result = run("show " + shellQuoted(dir.path()));
     ASSERT_EQ(result.exitCode, 0) << result.out;
     for (const char* expected : {"Start-up: server mode", "  Simplified Chinese: \"维洛\"",
                                  "  4 \"http://127.0.0.1:8731/games/\"\n  5 hidden\n",
-                                 "  1 main window: shown, \"新片\", opens \"http://127.0.0.1:8731/x.html\"",
+                                 "  1 main window: shown, \"新片\", opens \"mailto:ads@video.example\"\n",
+                                 "  2 player window: shown, \"维洛\", opens nothing\n",
                                  "  3 application window: hidden", "Forced upgrade: this version (1.0.1303.21) must upgrade",
                                  "Backdrop advertisement: on, first after 60 s, then every 1.5 s",
                                  "Forced language: on, stores \"1\" on Exit"})

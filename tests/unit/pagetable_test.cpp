@@ -55,9 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AddressPlaceholder", PageKind::Address, "{{BASE}}games/index.html", false},
         BodyCase{"AddressOtherScheme", PageKind::Address, "ftp://video.example/", false},
         BodyCase{"AddressNoHost", PageKind::Address, "http://", false},
-        BodyCase{"AddressWithLineBreak", PageKind::Address, "http://video.example/\n", false},
+        BodyCase{"AddressWithFinalLineBreak", PageKind::Address, "http://video.example/\r\n", true},  // read as a browser reads it
+        BodyCase{"AddressWithControlInside", PageKind::Address, "http://video.example/\x01" "a", false},
         BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", true},  // opened as it is
         BodyCase{"AddressEmpty", PageKind::Address, "", false},
+        BodyCase{"LinkWeb", PageKind::Link, "https://video.example/promo\n", true},
+        BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example", true},
+        BodyCase{"LinkScript", PageKind::Link, " javascript:alert(1)", false},
+        BodyCase{"LinkNoScheme", PageKind::Link, "www.video.example", false},
         BodyCase{"TextChinese", PageKind::Text, "\xCE\xAC\xC2\xE5", true},
         BodyCase{"TextAscii", PageKind::Text, "10001", true},
         BodyCase{"TextEmpty", PageKind::Text, "", false},

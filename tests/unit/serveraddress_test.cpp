@@ -89,5 +89,36 @@ TEST(IsWebAddress, OnlyHttpAndHttpsOfEitherCaseWithAHost) {
         EXPECT_FALSE(isWebAddress(no)) << no;
 }
 
+TEST(AddressFromText, StripsBlanksAndControlsAroundAndTabsAndLineBreaksInside) {
+    struct Case {
+        std::string text, address;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"http://a/x", "http://a/x"},
+             {"http://a/x\r\n", "http://a/x"},
+             {"\xEF\xBB\xBF"
+              "http://a/", "\xEF\xBB\xBFhttp://a/"},  // a byte-order mark is no blank: the address stays refused
+             {std::string(" \t\x01http://a/\0\x1F ", 15), "http://a/"},
+             {"http://a/\tb\nc\rd", "http://a/bcd"},
+             {"http://a/b c", "http://a/b c"},  // a blank inside is kept, as a browser keeps it
+             {"\x01http://a/\x02" "b", "http://a/\x02" "b"},  // other controls inside stay, and make it no address
+             {" \r\n", ""},
+         }) {
+        EXPECT_EQ(addressFromText(c.text), c.address) << toHex(c.text);
+    }
+    EXPECT_TRUE(isWebAddress(addressFromText("https://video.example/games/\n")));
+    EXPECT_FALSE(isWebAddress(addressFromText("http://a/\x02" "b")));
+}
+
+TEST(IsOpenableLink, AnySchemeButThoseThatOpenLocalFilesOrRunScript) {
+    for (const char* yes : {"http://a/", "HTTPS://a b", "mailto:ads@video.example", "tencent://message/?uin=1",
+                            "weixin://dl/chat", "x-scheme+1.2-b:thing"})
+        EXPECT_TRUE(isOpenableLink(yes)) << yes;
+    for (const char* no : {"", "file:///etc/passwd", "FILE:/tmp/x", "javascript:alert(1)", "JavaScript:x", "vbscript:msgbox",
+                           "data:text/html,<script>x</script>", "/home/user/run.sh", "www.example.test", ":x",
+                           "1http://a/", "ht tp://a/"})
+        EXPECT_FALSE(isOpenableLink(no)) << no;
+}
+
 }  // namespace
 }  // namespace veloro

@@ -86,19 +86,24 @@ TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
     EXPECT_EQ(app.system.linksOpened.back(), "");  // a failed fetch still opens the empty text
 }
 
-TEST_F(TextAdvertisement, APressOpensWebAddressesOnly) {
+TEST_F(TextAdvertisement, APressOpensNoLinkThatOpensLocalFilesOrRunsScript) {
     TransparentLabel* l = label();
     l->show();
     for (const char* address : {"file:///etc/passwd", "javascript:alert(document.cookie)", "FILE:/tmp/x",
-                                " http://example.test/", "www.example.test", "tencent://message/?uin=1"}) {
+                                " vbscript:msgbox(1)", "data:text/html,<script>alert(1)</script>", "www.example.test",
+                                "/home/user/run.sh"}) {
         app.server.set("/ads/ads2dz.html", address);
         QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(app.system.linksOpened, Paths{}) << address;
     }
-    app.server.set("/ads/ads2dz.html", "HTTPS://example.test/a b");
-    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(app.system.linksOpened, Paths{"HTTPS://example.test/a b"});
-    EXPECT_EQ(app.server.paths(), Paths(7, "/ads/ads2dz.html"));
+    // The link is read as a browser reads it; a mail or messenger link is the advertisement's own.
+    for (const char* address : {" HTTPS://example.test/a b\r\n", "mailto:ads@example.test", "tencent://message/?uin=1"}) {
+        app.server.set("/ads/ads2dz.html", address);
+        QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+    EXPECT_EQ(app.system.linksOpened,
+              (Paths{"HTTPS://example.test/a b", "mailto:ads@example.test", "tencent://message/?uin=1"}));
+    EXPECT_EQ(app.server.paths(), Paths(10, "/ads/ads2dz.html"));
 }
 
 class Popups : public ::testing::Test {

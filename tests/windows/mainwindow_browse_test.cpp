@@ -183,6 +183,13 @@ TEST_F(MainWindowBrowse, ColumnsFourAndFiveFetchTheirAddressFirstOnEveryClick) {
     EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "featured/index.html"));
     EXPECT_EQ(w->windowTitle(), "维洛影音 官方推荐");
 
+    // An address page saved with a final line break still gives its address.
+    app.server.set("/ads/zdylm1dz.html", " " + app.server.base() + "games/index.html\r\n");
+    press(main->栏目4标签);
+    w = app.windows.find<AppWindow>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "games/index.html"));
+
     // A failed fetch gives the empty address; the window still opens and is sent there.
     app.server.set("/ads/zdylm1dz.html", "", 404);
     press(main->栏目4标签);

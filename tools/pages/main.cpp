@@ -183,7 +183,7 @@ void show(PageSource& source, const std::string& name) {
     print("  3 " + source.where("ads/app.html"));
     for (int column : {4, 5}) {
         const std::string n = std::to_string(column - 3);
-        const std::string address = textOf(source, "ads/zdylm" + n + "dz.html");
+        const std::string address = addressFromText(textOf(source, "ads/zdylm" + n + "dz.html"));
         const bool hidden = switchOf(source, "ads/zdylm" + n + ".html") == Switch::Off;
         print("  " + std::to_string(column) + " " + (hidden ? "hidden" : address.empty() ? "(no address)" : shown(address)));
     }
@@ -196,9 +196,11 @@ void show(PageSource& source, const std::string& name) {
         std::string line = "  " + digit + " " + std::string(kCarriers[n - 1]) + ": ";
         if (switchOf(source, "ads/wz" + digit + "kg.html") != Switch::On)
             line += "hidden";
-        else
+        else {
+            const std::string link = addressFromText(textOf(source, "ads/ads" + digit + "dz.html"));
             line += "shown, " + textLine(source, "ads/ads" + digit + "rn.html") + ", opens " +
-                    textLine(source, "ads/ads" + digit + "dz.html");
+                    (link.empty() ? "(empty)" : isOpenableLink(link) ? shown(link, link.size()) : "nothing");
+        }
         print(line);
     }
 

@@ -190,7 +190,7 @@ void MainWindow::handleColumnPressed(int column) {
     static constexpr const char* kAddressPages[] = {"ads/zdylm1dz.html", "ads/zdylm2dz.html"};
     if (column >= 4) {
         // Only a web address is navigated to; any other counts as an address page that could not be read.
-        std::string address = ctx.server.fetchPage(kAddressPages[column - 4]);
+        std::string address = addressFromText(ctx.server.fetchPage(kAddressPages[column - 4]));
         columnAddresses_[column - 4] = isWebAddress(address) ? std::move(address) : std::string();
     }
     const std::string players = ctx.config.read("PlayerWindows");
