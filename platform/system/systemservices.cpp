@@ -1,5 +1,6 @@
 #include "platform/system/systemservices.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -154,7 +156,33 @@ void DesktopServices::setScreenSaver(bool on) {
     XFlush(display);
 }
 
-void DesktopServices::trimWorkingSet() { malloc_trim(0); }
+namespace {
+
+// The process's resident size in pages, -1 when /proc cannot tell.
+long residentPages() {
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[96];
+    const ssize_t n = statm < 0 ? -1 : pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0) return -1;
+    text[n] = '\0';
+    long size = 0, resident = -1;
+    return std::sscanf(text, "%ld %ld", &size, &resident) == 2 ? resident : -1;
+}
+
+}  // namespace
+
+void DesktopServices::trimWorkingSet() {
+    // A trim walks every free block of every heap of the process and hands its pages back, at
+    // every tick. Freed memory that is still resident was touched since the last look, so a
+    // resident size that has not grown since then leaves nothing to give back.
+    const long resident = residentPages();
+    if (resident >= 0 && residentPages_ >= 0 && resident <= residentPages_) {
+        residentPages_ = resident;
+        return;
+    }
+    malloc_trim(0);
+    residentPages_ = residentPages();
+}
 
 void DesktopServices::endProcess() {
     // Ending at once skips the browser engine's shutdown, and its helper processes would live on

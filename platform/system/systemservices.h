@@ -22,6 +22,7 @@ public:
     virtual void removeAutostart(const std::string& name) = 0;
     // System-wide, not saved: off for playback, on restores the default time-out.
     virtual void setScreenSaver(bool on) = 0;
+    // Gives the memory that the program has freed back to the system.
     virtual void trimWorkingSet() = 0;
     // Ends the process at once with exit code 0. A stand-in in tests may return.
     virtual void endProcess() = 0;
@@ -41,6 +42,9 @@ public:
 
     // $XDG_CONFIG_HOME/autostart/NAME.desktop (see userConfigFolder).
     static std::string autostartEntryPath(const std::string& name);
+
+private:
+    long residentPages_ = -1;  // at the last trim or the last look since
 };
 
 }  // namespace veloro

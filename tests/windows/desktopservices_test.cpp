@@ -71,30 +71,35 @@ std::size_t residentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-TEST_F(Desktop, TheTrimGivesFreedMemoryBackToTheSystem) {
+TEST_F(Desktop, EveryTrimGivesTheMemoryFreedSinceTheLastBackToTheSystem) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory in quarantine; the trim is the C library's";
 #endif
     // Small blocks lie inside the allocator's heap, and one block kept above them stops free()
     // from shrinking it: only a trim hands their pages back. A thread of its own keeps them
-    // together in one arena.
+    // together in one arena. The second round, after a trim with nothing to give back, must be
+    // given back too.
     constexpr std::size_t kBlock = 4 * 1024, kBlocks = 4096;  // 16 MiB
-    char* keep = nullptr;
-    std::thread([&] {
-        std::vector<char*> blocks;
-        blocks.reserve(kBlocks);
-        for (std::size_t i = 0; i < kBlocks; ++i) {
-            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
-            std::memset(blocks.back(), 1, kBlock);
-        }
-        keep = static_cast<char*>(std::malloc(kBlock));
-        for (char* b : blocks) std::free(b);
-    }).join();
-    const std::size_t before = residentBytes();
-    desktop.trimWorkingSet();
-    const std::size_t after = residentBytes();
-    EXPECT_GT(before, after + 12 * 1024 * 1024) << "resident " << before << " before the trim, " << after << " after";
-    std::free(keep);
+    std::vector<char*> kept;
+    for (int round = 0; round < 2; ++round) {
+        std::thread([&] {
+            std::vector<char*> blocks;
+            blocks.reserve(kBlocks);
+            for (std::size_t i = 0; i < kBlocks; ++i) {
+                blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+                std::memset(blocks.back(), 1, kBlock);
+            }
+            kept.push_back(static_cast<char*>(std::malloc(kBlock)));
+            for (char* b : blocks) std::free(b);
+        }).join();
+        const std::size_t before = residentBytes();
+        desktop.trimWorkingSet();
+        const std::size_t after = residentBytes();
+        EXPECT_GT(before, after + 12 * 1024 * 1024)
+            << "round " << round << ": resident " << before << " before the trim, " << after << " after";
+        desktop.trimWorkingSet();
+    }
+    for (char* k : kept) std::free(k);
 }
 
 TEST_F(Desktop, AProgramIsStartedWithoutArguments) {
