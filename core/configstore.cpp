@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/textnumber.h"
 #include "platform/system/files.h"
 #include "platform/system/inifile.h"
 
@@ -28,7 +27,6 @@ ConfigStore ConfigStore::forProgram(const std::string& programFolder) {
 
 std::string ConfigStore::read(std::string_view key) const { return readIniValue(path_, kSection, key); }
 
-double ConfigStore::readNumber(std::string_view key) const { return textToNumber(read(key)); }
 
 bool ConfigStore::write(std::string_view key, std::string_view value) const {
     return writeIniValue(path_, kSection, key, value);

@@ -20,8 +20,6 @@ public:
 
     // The value, or the empty text when the file, the section or the key is missing.
     std::string read(std::string_view key) const;
-    // Reads the key as a number (leading decimal number, else 0).
-    double readNumber(std::string_view key) const;
     // Stores the value; false when nothing was stored. Callers may ignore it.
     bool write(std::string_view key, std::string_view value) const;
     // Stores the value under each key, in their order, in one replacement of the file.

@@ -66,8 +66,6 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         emit leftPressed();
         if (movesWindow_) drag_.press(this, event);
-    } else if (event->button() == Qt::RightButton) {
-        emit rightPressed();
     }
     event->accept();
 }

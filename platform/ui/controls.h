@@ -45,7 +45,6 @@ public:
 
 signals:
     void leftPressed();
-    void rightPressed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

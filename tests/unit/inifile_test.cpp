@@ -139,7 +139,6 @@ TEST_F(ConfigFile, MissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
     ASSERT_TRUE(config.write("Language", "2"));
     EXPECT_EQ(readWholeFile(config.path()), "[Config]\nLanguage=2\n");
     EXPECT_EQ(config.read("Language"), "2");
-    EXPECT_DOUBLE_EQ(config.readNumber("Language"), 2.0);
 }
 
 TEST_F(ConfigFile, WritesAreVisibleToTheNextReadAndKeepHandEdits) {

@@ -16,7 +16,7 @@
 #include "windows/common/startuplog.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
-#include "core/textnumber.h"
+#include "core/pagetable.h"
 
 namespace veloro {
 namespace {
@@ -315,9 +315,8 @@ void MainWindow::handleBackdropTimer() {
     if (backdrop == Switch::On) {
         // Opened before the period is fetched: a failed fetch still shows the advertisement once.
         ctx.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, ctx);
-        const double seconds = textToNumber(ctx.server.fetchPage("ads/btsj.html"));
         // 0, no number or a negative period stops the timer.
-        背投时钟->setIntervalMs(truncateToInt(seconds * 1000));
+        背投时钟->setIntervalMs(periodToMilliseconds(ctx.server.fetchPage("ads/btsj.html")));
     } else if (backdrop == Switch::Off) {
         背投时钟->setIntervalMs(0);
     }
