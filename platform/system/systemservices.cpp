@@ -109,18 +109,38 @@ Display* x11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
+// The desktop's opener for the link, its complaints about a missing handler sent nowhere.
+void prepareOpener(QProcess& opener, const std::string& link) {
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({QString::fromStdString(link)});
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.setStandardErrorFile(QProcess::nullDevice());
+}
+
 }  // namespace
 
 bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
 
 void DesktopServices::openLink(const std::string& link) {
-    // Without a handler for the scheme the opener complains on its output: nothing is reported.
     QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments({QString::fromStdString(link)});
-    opener.setStandardOutputFile(QProcess::nullDevice());
-    opener.setStandardErrorFile(QProcess::nullDevice());
+    prepareOpener(opener, link);
     opener.startDetached();
+}
+
+void DesktopServices::openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) {
+    // Not deleted before the opener has ended: deleting a QProcess kills what it runs.
+    auto* opener = new QProcess;
+    prepareOpener(*opener, link);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, done](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        done(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;  // any other error ends in finished
+        opener->deleteLater();
+        done(false);
+    });
+    opener->start();
 }
 
 void DesktopServices::startProgram(const std::string& path) {

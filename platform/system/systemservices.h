@@ -2,6 +2,7 @@
 // The services of the desktop that the windows call. Results are not reported: each call
 // does its best and returns.
 
+#include <functional>
 #include <string>
 
 namespace veloro {
@@ -15,6 +16,10 @@ public:
     virtual bool networkAvailable() = 0;
     // Hands the link, unchanged, to the desktop's opener for its scheme.
     virtual void openLink(const std::string& link) = 0;
+    // The same, without waiting for the opener; once it has ended, done runs on this thread and
+    // is told whether something handles the link (false: an exit code other than 0, or no
+    // opener at all).
+    virtual void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) = 0;
     // Starts a program file with no arguments, without waiting for it.
     virtual void startProgram(const std::string& path) = 0;
     // Automatic start at logon; registering a name again leaves one entry.
@@ -32,6 +37,7 @@ class DesktopServices : public SystemServices {
 public:
     bool networkAvailable() override;
     void openLink(const std::string& link) override;
+    void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override;
     void startProgram(const std::string& path) override;
     void registerAutostart(const std::string& name, const std::string& command) override;
     void removeAutostart(const std::string& name) override;
