@@ -152,9 +152,14 @@ class Call:
 
 
 _STAND_IN = """#!/bin/sh
-# Stands in for {name}: records the call (name, argument count, arguments, each ended by NUL) and succeeds.
+# Stands in for {name}: records the call (name, argument count, arguments, each ended by NUL){hold_note}, then
+# ends with {exit_code}.
 printf '%s\\0' {name} "$#" "$@" >> {log}
-exit 0
+{hold}exit {exit_code}
+"""
+# Waits for the file to exist, two minutes at most.
+_HOLD = """i=0
+while [ ! -e {path} ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
 """
 
 
@@ -284,13 +289,35 @@ class ProgramFolder:
 
     # What the program started or opened
 
-    def add_stand_in(self, name, folder=None):
+    def add_stand_in(self, name, folder=None, exit_code=0, hold=None):
         """Puts a recording stand-in for the program name into folder (bin/, which comes first on PATH,
-        unless told otherwise: add_stand_in("Update", folder.app) for the updater beside the program)."""
+        unless told otherwise: add_stand_in("Update", folder.app) for the updater beside the program).
+
+        It ends with exit_code; with hold (a path), only once that file exists, so that a test can see it
+        outlive the program (running_stand_ins)."""
         path = Path(folder or self.bin) / name
-        path.write_text(_STAND_IN.format(name=shlex.quote(name), log=shlex.quote(str(self.calls_log))))
+        wait = _HOLD.format(path=shlex.quote(str(hold))) if hold is not None else ""
+        path.write_text(_STAND_IN.format(name=shlex.quote(name), log=shlex.quote(str(self.calls_log)),
+                                         exit_code=int(exit_code), hold=wait,
+                                         hold_note=", waits for a file" if hold is not None else ""))
         path.chmod(0o755)
         return path
+
+    def running_stand_ins(self, name, folder=None):
+        """The pids of the runs of the stand-in program name that have not ended yet."""
+        path = os.fsencode(Path(folder or self.bin) / name)
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                args = Path("/proc", entry, "cmdline").read_bytes().split(b"\0")
+                state = Path("/proc", entry, "stat").read_text().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                continue
+            if path in args[:2] and state not in ("Z", "X"):
+                pids.append(int(entry))
+        return pids
 
     def calls(self):
         """Every recorded call of a stand-in, in order."""
