@@ -6,11 +6,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QProcess>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -165,13 +170,89 @@ void DesktopServices::removeAutostart(const std::string& name) {
     std::filesystem::remove(autostartEntryPath(name), ec);
 }
 
+// The screen saver held off two ways: the X server's own saver gets no time-out, and the
+// desktop's screen-saver daemon, where one owns its name on the session bus, is asked for an
+// inhibit, which lasts until it is given back with its cookie or this program leaves the bus.
+struct DesktopServices::ScreenSaverHold {
+    static constexpr int kCallTimeoutMs = 2000;
+
+    QObject replies;  // context of the daemon's answers: none arrives once the hold is gone
+    bool wanted = false;
+    bool asking = false;
+    std::optional<uint> cookie;
+    bool xHeld = false;
+
+    static QDBusMessage call(const char* method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                              QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                              QStringLiteral("org.freedesktop.ScreenSaver"), QLatin1StringView(method));
+    }
+
+    static void setXSaver(bool on) {
+        Display* display = x11Display();
+        if (!display) return;
+        int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+        // -1 gives the server's default time-out back.
+        XSetScreenSaver(display, on ? -1 : 0, interval, blanking, exposures);
+        XFlush(display);
+    }
+
+    void hold() {
+        setXSaver(false);
+        xHeld = true;
+        wanted = true;
+        if (cookie || asking) return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        QDBusMessage inhibit = call("Inhibit");
+        inhibit << QCoreApplication::applicationName() << QStringLiteral("Screen saver off while playing");
+        // Answered later: a slow daemon does not hold the windows up.
+        asking = true;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(inhibit, kCallTimeoutMs), &replies);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &replies, [this, watcher] {
+            watcher->deleteLater();
+            asking = false;
+            const QDBusPendingReply<uint> reply = *watcher;
+            if (reply.isError()) return;  // no daemon owns the name: the X server's saver alone
+            cookie = reply.value();
+            if (!wanted) giveBack(false);  // switched on again while the daemon answered
+        });
+    }
+
+    void release() {
+        setXSaver(true);
+        xHeld = false;
+        wanted = false;
+        giveBack(false);
+    }
+
+    void giveBack(bool waitForIt) {
+        if (!cookie) return;
+        QDBusMessage unInhibit = call("UnInhibit");
+        unInhibit << *cookie;
+        cookie.reset();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (waitForIt)
+            bus.call(unInhibit, QDBus::Block, kCallTimeoutMs);
+        else
+            bus.send(unInhibit);
+    }
+};
+
+DesktopServices::DesktopServices() : screenSaverHold_(std::make_unique<ScreenSaverHold>()) {}
+
+DesktopServices::~DesktopServices() {
+    // Waited for, or the program could end before the message has left.
+    screenSaverHold_->giveBack(true);
+    if (screenSaverHold_->xHeld) ScreenSaverHold::setXSaver(true);
+}
+
 void DesktopServices::setScreenSaver(bool on) {
-    Display* display = x11Display();
-    if (!display) return;
-    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
-    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-    XSetScreenSaver(display, on ? -1 : 0, interval, blanking, exposures);
-    XFlush(display);
+    if (on)
+        screenSaverHold_->release();
+    else
+        screenSaverHold_->hold();
 }
 
 void DesktopServices::trimWorkingSet() { malloc_trim(0); }

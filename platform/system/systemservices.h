@@ -3,6 +3,7 @@
 // does its best and returns.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace veloro {
@@ -25,7 +26,8 @@ public:
     // Automatic start at logon; registering a name again leaves one entry.
     virtual void registerAutostart(const std::string& name, const std::string& command) = 0;
     virtual void removeAutostart(const std::string& name) = 0;
-    // System-wide, not saved: off for playback, on restores the default time-out.
+    // Off holds the desktop's screen saver off until it is switched on again or the program
+    // ends; nothing of it is saved.
     virtual void setScreenSaver(bool on) = 0;
     virtual void trimWorkingSet() = 0;
     // Ends the process at once with exit code 0. A stand-in in tests may return.
@@ -35,6 +37,9 @@ public:
 // The services of a Linux desktop.
 class DesktopServices : public SystemServices {
 public:
+    DesktopServices();
+    // Lets the screen saver work again if this program held it off.
+    ~DesktopServices() override;
     bool networkAvailable() override;
     void openLink(const std::string& link) override;
     void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override;
@@ -47,6 +52,10 @@ public:
 
     // $XDG_CONFIG_HOME/autostart/NAME.desktop (see userConfigFolder).
     static std::string autostartEntryPath(const std::string& name);
+
+private:
+    struct ScreenSaverHold;
+    std::unique_ptr<ScreenSaverHold> screenSaverHold_;
 };
 
 }  // namespace veloro

@@ -87,6 +87,8 @@ void MainWindow::created() {
     applySkin();
     const std::string languageCode = ctx.config.read("Language");
     ctx.config.writeAll(kStartupMarkers, "1");
+    // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
+    if (textIsNumber(ctx.config.read("Screen"), 1)) ctx.system.setScreenSaver(false);
 
     if (!ctx.system.networkAvailable()) {
         close();
