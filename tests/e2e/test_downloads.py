@@ -15,17 +15,24 @@ FILE = "VeloroPlayerSetup.exe"
 NOTICE = "下载 Download"
 
 
-class DownloadTest(ColumnCase):
-    def test_the_installer_is_saved_in_the_download_folder_and_never_run(self):
+class DownloadCase(ColumnCase):
+    def download_installer(self):
+        """Downloads the installer in the application centre; returns the shell, the window and the saved file."""
         content = self.server.page("/downloads/" + FILE)[1]
         shell, main = self.start_on_start_page()
         window = self.open_column(shell, main, 3, "应用中心")
         folder = self.folder.home / "Downloads"
-
         shell.click(window, *DOWNLOAD_BUTTON)
         saved = folder / FILE
         wait_until(lambda: saved.is_file() and saved.read_bytes() == content, 30, "the installer in ~/Downloads",
                    detail=lambda: sorted(p.name for p in folder.iterdir()) if folder.exists() else "no folder")
+        return shell, window, saved
+
+
+class DownloadTest(DownloadCase):
+    def test_the_installer_is_saved_in_the_download_folder_and_never_run(self):
+        shell, window, saved = self.download_installer()
+        content, folder = saved.read_bytes(), saved.parent
         shell.wait_for_window(name=NOTICE)
         shell.screenshot("notice")
         self.assertIn(window, shell.windows(), "the notice leaves the window in view")
@@ -40,7 +47,7 @@ class DownloadTest(ColumnCase):
         self.assertEqual(self.folder.calls(), [], "nothing opened or started")
 
 
-class DesktopNotificationTest(ColumnCase):
+class DesktopNotificationTest(DownloadCase):
     session_bus = True
 
     def setUp(self):
@@ -60,14 +67,7 @@ class DesktopNotificationTest(ColumnCase):
         return [tuple(fields[i:i + 3]) for i in range(0, len(fields) - 4, 5)]
 
     def test_the_notice_goes_through_the_daemon_and_its_action_opens_the_folder(self):
-        content = self.server.page("/downloads/" + FILE)[1]
-        shell, main = self.start_on_start_page()
-        window = self.open_column(shell, main, 3, "应用中心")
-        folder = self.folder.home / "Downloads"
-
-        shell.click(window, *DOWNLOAD_BUTTON)
-        saved = folder / FILE
-        wait_until(lambda: saved.is_file() and saved.read_bytes() == content, 30, "the installer in ~/Downloads")
+        shell, _window, saved = self.download_installer()
         expected = ("veloro", "下载完成 Download complete", f"已保存到 Saved to:\n{saved}")
         wait_until(lambda: self.notifications() == [expected], 30, "dunst to show the notice",
                    detail=self.notifications)
@@ -75,5 +75,5 @@ class DesktopNotificationTest(ColumnCase):
         self.assertEqual(self.folder.calls(), [], "nothing opened before the user asks")
 
         subprocess.run(["dunstctl", "action", "0"], env=self.bus.env(os.environ), check=True, timeout=30)
-        wait_until(lambda: self.folder.opened_links() == [str(folder)], 15, "the folder to reach xdg-open",
+        wait_until(lambda: self.folder.opened_links() == [str(saved.parent)], 15, "the folder to reach xdg-open",
                    detail=self.folder.opened_links)
