@@ -91,6 +91,19 @@ def program_folder_source():
     return folder
 
 
+STANDINS_VARIABLE = "VELORO_E2E_STANDINS"
+
+
+def stand_in_program(name):
+    """A built stand-in of tests/e2e/standins: in $VELORO_E2E_STANDINS, else build/tests/e2e/standins of this
+    source tree."""
+    configured = os.environ.get(STANDINS_VARIABLE)
+    folder = Path(configured) if configured else Path(__file__).resolve().parents[2] / "build" / "tests" / "e2e" / "standins"
+    if not (folder / name).is_file():
+        raise HarnessError(f"the stand-in {folder / name} is not built (cmake --build build)")
+    return folder / name
+
+
 def _run(command, env=None, timeout=30, check=True):
     try:
         done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
