@@ -961,6 +961,55 @@ class SessionBus:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class ScreenSaverDaemon:
+    """xscreensaver-systemd, the screen-saver daemon of xscreensaver, owning org.freedesktop.ScreenSaver on a
+    session bus. It starts only with logind on the system bus: a stand-in (standins/logind.cpp) on a private bus
+    of its own. Its log (--verbose) tells every inhibit and its end."""
+
+    XSCREENSAVER_SYSTEMD = "/usr/libexec/xscreensaver/xscreensaver-systemd"
+    _INHIBIT = re.compile(r'(un)?inhibited by "([^"]*)" \(\S+\) with "([^"]*)" cookie "([0-9A-F]+)"')
+    _DIED = re.compile(r'for inhibiting app "([^"]*)" has died: uninhibiting ([0-9A-F]+)')
+
+    def __init__(self, bus, display=None):
+        self.bus = bus
+        self.display = display
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.system_bus.stop()
+
+    def start(self):
+        self.system_bus = SessionBus(self.display).start()
+        try:
+            on_system_bus = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address}
+            self.system_bus.start_daemon([stand_in_program("logind")], "logind", owns="org.freedesktop.login1",
+                                         env=on_system_bus)
+            self.log = self.bus.folder / "xscreensaver-systemd.log"
+            self.bus.start_daemon([self.XSCREENSAVER_SYSTEMD, "--verbose"], "xscreensaver-systemd",
+                                  owns="org.freedesktop.ScreenSaver", env=on_system_bus)
+        except BaseException:
+            self.system_bus.stop()
+            raise
+        return self
+
+    def events(self, app):
+        """The inhibits of the program app as the daemon logged them, in order: ("inhibit", cookie, reason),
+        ("uninhibit", cookie, reason) when the program gave one back, ("dropped", cookie, "") when the daemon let
+        go of one because the program had left the bus."""
+        found = []
+        for line in self.log.read_text(errors="replace").splitlines() if self.log.exists() else []:
+            if (m := self._INHIBIT.search(line)) and m.group(2) == app:
+                found.append(("uninhibit" if m.group(1) else "inhibit", m.group(4), m.group(3)))
+            elif (m := self._DIED.search(line)) and m.group(1) == app:
+                found.append(("dropped", m.group(2), ""))
+        return found
+
+    def log_tail(self):
+        return self.log.read_text(errors="replace")[-1500:] if self.log.exists() else "no log"
+
+
 # ---------------------------------------------------------------------------------------------------------------
 # A run of the program
 

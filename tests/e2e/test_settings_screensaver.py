@@ -8,9 +8,7 @@ import shutil
 import subprocess
 
 from dialogs import APPLY, BOXES, CANCEL, DialogTestCase, middle
-from harness import DEFAULT_CONFIG, SessionBus, stand_in_program, wait_until
-
-XSCREENSAVER_SYSTEMD = "/usr/libexec/xscreensaver/xscreensaver-systemd"
+from harness import DEFAULT_CONFIG, ScreenSaverDaemon, wait_until
 
 
 class XScreenSaverCase(DialogTestCase):
@@ -55,29 +53,12 @@ class DesktopScreenSaverTest(XScreenSaverCase):
 
     def setUp(self):
         super().setUp()
-        # xscreensaver-systemd starts only with logind on the system bus: a stand-in on a bus of its own.
-        system_bus = self.enterContext(SessionBus(self.display))
-        on_system_bus = {"DBUS_SYSTEM_BUS_ADDRESS": system_bus.address}
-        system_bus.start_daemon([stand_in_program("logind")], "logind", owns="org.freedesktop.login1",
-                                env=on_system_bus)
-        self.daemon_log = self.bus.folder / "xscreensaver-systemd.log"
-        self.bus.start_daemon([XSCREENSAVER_SYSTEMD, "--verbose"], "xscreensaver-systemd",
-                              owns="org.freedesktop.ScreenSaver", env=on_system_bus)
-
-    def events(self):
-        """("inhibit", cookie) and ("uninhibit", cookie) for the program's inhibits, as the daemon logged them; an
-        inhibit the daemon dropped because the program left the bus is ("dropped", cookie)."""
-        found = []
-        for line in self.daemon_log.read_text(errors="replace").splitlines():
-            if m := re.search(r'(un)?inhibited by "veloro" \(\S+\) with "[^"]*" cookie "([0-9A-F]+)"', line):
-                found.append(("uninhibit" if m.group(1) else "inhibit", m.group(2)))
-            elif m := re.search(r'app "veloro" has died: uninhibiting ([0-9A-F]+)', line):
-                found.append(("dropped", m.group(1)))
-        return found
+        self.daemon = self.enterContext(ScreenSaverDaemon(self.bus, self.display))
 
     def wait_events(self, count, what):
-        return wait_until(lambda: len(self.events()) >= count and self.events(), 15, what,
-                          detail=lambda: self.daemon_log.read_text(errors="replace")[-1500:])
+        """The program's inhibits once the daemon has logged count of them, as (kind, cookie)."""
+        events = lambda: [(kind, cookie) for kind, cookie, _reason in self.daemon.events("veloro")]
+        return wait_until(lambda: len(events()) >= count and events(), 15, what, detail=self.daemon.log_tail)
 
     def test_the_daemon_is_inhibited_while_the_box_is_ticked(self):
         default = self.screen_saver_timeout()
