@@ -32,7 +32,12 @@ class WebLinkCase(MainWindowChecks, ShellTestCase):
         self.release = self.folder.root / "release-browser"
         # The user's browser: it runs on until the test lets it end.
         self.folder.add_stand_in("xdg-open", hold=self.release)
-        self.addCleanup(self.release.touch)
+        self.addCleanup(self.end_browser)
+
+    def end_browser(self):
+        """Lets the browser end, before its folder goes."""
+        self.release.touch()
+        wait_until(lambda: not self.folder.running_stand_ins("xdg-open"), 10, "the browser stand-in to end")
 
     def click_link(self, shell, window, x, y):
         wait_until(lambda: near(shell.pixel(window, x, y), AD_COLOUR), 30, "the advertisement in view",
