@@ -126,11 +126,13 @@ void prepareOpener(QProcess& opener, const std::string& link) {
 
 bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
 
-void DesktopServices::openLink(const std::string& link) {
+void startDesktopOpener(const std::string& link) {
     QProcess opener;
     prepareOpener(opener, link);
     opener.startDetached();
 }
+
+void DesktopServices::openLink(const std::string& link) { startDesktopOpener(link); }
 
 void DesktopServices::openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) {
     // Not deleted before the opener has ended: deleting a QProcess kills what it runs.

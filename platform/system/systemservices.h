@@ -34,6 +34,9 @@ public:
     virtual void endProcess() = 0;
 };
 
+// Starts the desktop's opener (xdg-open) detached, with the link, unchanged, as its one argument.
+void startDesktopOpener(const std::string& link);
+
 // The services of a Linux desktop.
 class DesktopServices : public SystemServices {
 public:

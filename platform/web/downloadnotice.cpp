@@ -6,11 +6,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVariantMap>
 
+#include "platform/system/systemservices.h"
 #include "platform/ui/menu.h"
 
 namespace veloro {
@@ -106,13 +106,7 @@ void DownloadNotifier::notify(const QString& summary, const QString& body, const
 void DownloadNotifier::handleActionInvoked(uint id, const QString& action) {
     const auto found = folders_.constFind(id);
     if (found == folders_.constEnd() || action != kOpenFolder) return;
-    // The folder's path as it is, as the one argument of the desktop's opener.
-    QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments({*found});
-    opener.setStandardOutputFile(QProcess::nullDevice());
-    opener.setStandardErrorFile(QProcess::nullDevice());
-    opener.startDetached();
+    startDesktopOpener(found->toStdString());
 }
 
 void DownloadNotifier::handleNotificationClosed(uint id, uint) { folders_.remove(id); }
