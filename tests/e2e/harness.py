@@ -887,8 +887,26 @@ class SessionBus:
     The socket is a file, not an abstract name, so a program in another network namespace reaches it too.
     """
 
-    def __init__(self, display=None):
+    # A session bus that starts no service on demand: a desktop where nothing more than what the test starts is
+    # installed. Policy as in dbus's own session.conf.
+    _BARE_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+    def __init__(self, display=None, activation=True):
+        """activation=False: no service is started on demand (dbus-daemon reads no service folder)."""
         self.display = display
+        self.activation = activation
         self.address = None
         self._processes = []
 
@@ -902,7 +920,11 @@ class SessionBus:
         self.folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-bus-{os.getpid()}-"))
         self.address = f"unix:path={self.folder / 'bus'}"
         try:
-            self.start_daemon(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={self.address}"],
+            config = ["--session"]
+            if not self.activation:
+                (self.folder / "bus.conf").write_text(self._BARE_CONFIG)
+                config = [f"--config-file={self.folder / 'bus.conf'}"]
+            self.start_daemon(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={self.address}"],
                               "dbus-daemon")
             wait_until(lambda: self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                          "org.freedesktop.DBus.GetId", check=False).returncode == 0,
@@ -1230,6 +1252,7 @@ class ShellTestCase(unittest.TestCase):
     pages = {}
     network = HOST_NETWORK
     session_bus = False  # True: a private session bus (self.bus), which the program is given
+    bus_activation = True  # False: the session bus starts no service on demand
 
     def setUp(self):
         self.shells = []
@@ -1237,7 +1260,7 @@ class ShellTestCase(unittest.TestCase):
         self.bus = None
         self.display = self.enterContext(Display(self.screen))
         if self.session_bus:
-            self.bus = self.enterContext(SessionBus(self.display))
+            self.bus = self.enterContext(SessionBus(self.display, activation=self.bus_activation))
         if self.network != HOST_NETWORK:
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")

@@ -77,3 +77,15 @@ class DesktopNotificationTest(DownloadCase):
         subprocess.run(["dunstctl", "action", "0"], env=self.bus.env(os.environ), check=True, timeout=30)
         wait_until(lambda: self.folder.opened_links() == [str(saved.parent)], 15, "the folder to reach xdg-open",
                    detail=self.folder.opened_links)
+
+
+class NoNotificationServiceTest(DownloadCase):
+    """A session bus where nothing owns org.freedesktop.Notifications, nor can be started for it."""
+
+    session_bus = True
+    bus_activation = False
+
+    def test_the_notice_shows_in_the_corner(self):
+        shell, window, _saved = self.download_installer()
+        shell.wait_for_window(name=NOTICE)
+        self.assertFalse(self.bus.has_owner("org.freedesktop.Notifications"))
