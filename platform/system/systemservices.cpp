@@ -7,12 +7,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -111,18 +116,40 @@ Display* x11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
-}  // namespace
-
-bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
-
-void DesktopServices::openLink(const std::string& link) {
-    // Without a handler for the scheme the opener complains on its output: nothing is reported.
-    QProcess opener;
+// The desktop's opener for the link, its complaints about a missing handler sent nowhere.
+void prepareOpener(QProcess& opener, const std::string& link) {
     opener.setProgram(QStringLiteral("xdg-open"));
     opener.setArguments({QString::fromStdString(link)});
     opener.setStandardOutputFile(QProcess::nullDevice());
     opener.setStandardErrorFile(QProcess::nullDevice());
+}
+
+}  // namespace
+
+bool DesktopServices::networkAvailable() { return hasUpInterfaceWithAddress() || hasDefaultRoute(); }
+
+void startDesktopOpener(const std::string& link) {
+    QProcess opener;
+    prepareOpener(opener, link);
     opener.startDetached();
+}
+
+void DesktopServices::openLink(const std::string& link) { startDesktopOpener(link); }
+
+void DesktopServices::openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) {
+    // Not deleted before the opener has ended: deleting a QProcess kills what it runs.
+    auto* opener = new QProcess;
+    prepareOpener(*opener, link);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, done](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        done(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;  // any other error ends in finished
+        opener->deleteLater();
+        done(false);
+    });
+    opener->start();
 }
 
 void DesktopServices::startProgram(const std::string& path) {
@@ -147,13 +174,89 @@ void DesktopServices::removeAutostart(const std::string& name) {
     std::filesystem::remove(autostartEntryPath(name), ec);
 }
 
+// The screen saver held off two ways: the X server's own saver gets no time-out, and the
+// desktop's screen-saver daemon, where one owns its name on the session bus, is asked for an
+// inhibit, which lasts until it is given back with its cookie or this program leaves the bus.
+struct DesktopServices::ScreenSaverHold {
+    static constexpr int kCallTimeoutMs = 2000;
+
+    QObject replies;  // context of the daemon's answers: none arrives once the hold is gone
+    bool wanted = false;
+    bool asking = false;
+    std::optional<uint> cookie;
+    bool xHeld = false;
+
+    static QDBusMessage call(const char* method) {
+        return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                              QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                              QStringLiteral("org.freedesktop.ScreenSaver"), QLatin1StringView(method));
+    }
+
+    static void setXSaver(bool on) {
+        Display* display = x11Display();
+        if (!display) return;
+        int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+        // -1 gives the server's default time-out back.
+        XSetScreenSaver(display, on ? -1 : 0, interval, blanking, exposures);
+        XFlush(display);
+    }
+
+    void hold() {
+        setXSaver(false);
+        xHeld = true;
+        wanted = true;
+        if (cookie || asking) return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        QDBusMessage inhibit = call("Inhibit");
+        inhibit << QCoreApplication::applicationName() << QStringLiteral("Screen saver off while playing");
+        // Answered later: a slow daemon does not hold the windows up.
+        asking = true;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(inhibit, kCallTimeoutMs), &replies);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &replies, [this, watcher] {
+            watcher->deleteLater();
+            asking = false;
+            const QDBusPendingReply<uint> reply = *watcher;
+            if (reply.isError()) return;  // no daemon owns the name: the X server's saver alone
+            cookie = reply.value();
+            if (!wanted) giveBack(false);  // switched on again while the daemon answered
+        });
+    }
+
+    void release() {
+        setXSaver(true);
+        xHeld = false;
+        wanted = false;
+        giveBack(false);
+    }
+
+    void giveBack(bool waitForIt) {
+        if (!cookie) return;
+        QDBusMessage unInhibit = call("UnInhibit");
+        unInhibit << *cookie;
+        cookie.reset();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (waitForIt)
+            bus.call(unInhibit, QDBus::Block, kCallTimeoutMs);
+        else
+            bus.send(unInhibit);
+    }
+};
+
+DesktopServices::DesktopServices() : screenSaverHold_(std::make_unique<ScreenSaverHold>()) {}
+
+DesktopServices::~DesktopServices() {
+    // Waited for, or the program could end before the message has left.
+    screenSaverHold_->giveBack(true);
+    if (screenSaverHold_->xHeld) ScreenSaverHold::setXSaver(true);
+}
+
 void DesktopServices::setScreenSaver(bool on) {
-    Display* display = x11Display();
-    if (!display) return;
-    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
-    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-    XSetScreenSaver(display, on ? -1 : 0, interval, blanking, exposures);
-    XFlush(display);
+    if (on)
+        screenSaverHold_->release();
+    else
+        screenSaverHold_->hold();
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // The services of the desktop that the windows call. Results are not reported: each call
 // does its best and returns.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace veloro {
@@ -15,12 +17,17 @@ public:
     virtual bool networkAvailable() = 0;
     // Hands the link, unchanged, to the desktop's opener for its scheme.
     virtual void openLink(const std::string& link) = 0;
+    // The same, without waiting for the opener; once it has ended, done runs on this thread and
+    // is told whether something handles the link (false: an exit code other than 0, or no
+    // opener at all).
+    virtual void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) = 0;
     // Starts a program file with no arguments, without waiting for it.
     virtual void startProgram(const std::string& path) = 0;
     // Automatic start at logon; registering a name again leaves one entry.
     virtual void registerAutostart(const std::string& name, const std::string& command) = 0;
     virtual void removeAutostart(const std::string& name) = 0;
-    // System-wide, not saved: off for playback, on restores the default time-out.
+    // Off holds the desktop's screen saver off until it is switched on again or the program
+    // ends; nothing of it is saved.
     virtual void setScreenSaver(bool on) = 0;
     // Gives the memory that the program has freed back to the system.
     virtual void trimWorkingSet() = 0;
@@ -28,11 +35,18 @@ public:
     virtual void endProcess() = 0;
 };
 
+// Starts the desktop's opener (xdg-open) detached, with the link, unchanged, as its one argument.
+void startDesktopOpener(const std::string& link);
+
 // The services of a Linux desktop.
 class DesktopServices : public SystemServices {
 public:
+    DesktopServices();
+    // Lets the screen saver work again if this program held it off.
+    ~DesktopServices() override;
     bool networkAvailable() override;
     void openLink(const std::string& link) override;
+    void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override;
     void startProgram(const std::string& path) override;
     void registerAutostart(const std::string& name, const std::string& command) override;
     void removeAutostart(const std::string& name) override;
@@ -45,6 +59,8 @@ public:
 
 private:
     long residentPages_ = -1;  // at the last trim or the last look since
+    struct ScreenSaverHold;
+    std::unique_ptr<ScreenSaverHold> screenSaverHold_;
 };
 
 }  // namespace veloro

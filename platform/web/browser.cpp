@@ -9,10 +9,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "platform/system/systemservices.h"
 #include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
-#include "platform/web/plainbrowserwindow.h"
 
 namespace veloro {
 
@@ -39,7 +39,7 @@ QWebEngineProfile* Browser::sharedProfile() {
     return profile;
 }
 
-Browser::Browser(QWidget* parent) : QWebEngineView(parent) {
+Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(parent), system_(system) {
     setPage(new QWebEnginePage(sharedProfile(), this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
@@ -73,10 +73,12 @@ void Browser::hideAndDiscard() {
 void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     NewWindowRequest request{engineRequest.requestedUrl(), false};
     emit newWindowRequested(request);
-    if (request.cancel) return;  // the engine opens nothing by itself
-    auto* window = new PlainBrowserWindow(engineRequest.requestedGeometry());
-    engineRequest.openIn(window->browser()->page());
-    window->show();
+    // Not opened in a page of ours, the request is refused: the engine opens nothing by itself.
+    if (request.cancel) return;
+    // In the user's own browser a click-through outlives this program.
+    const QUrl& address = engineRequest.requestedUrl();
+    if (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https"))
+        system_.openLink(address.toString(QUrl::FullyEncoded).toStdString());
 }
 
 void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {
@@ -93,6 +95,6 @@ void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {
     }
 }
 
-HtmlView::HtmlView(QWidget* parent) : Browser(parent) { setContextMenuPolicy(Qt::NoContextMenu); }
+HtmlView::HtmlView(SystemServices& system, QWidget* parent) : Browser(system, parent) { setContextMenuPolicy(Qt::NoContextMenu); }
 
 }  // namespace veloro

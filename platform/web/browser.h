@@ -1,6 +1,7 @@
 #pragma once
 // The embedded browser over Qt WebEngine. It reports the hovered link as its status text,
-// a page's request for a new window (which a handler may cancel), every completed document,
+// a page's request for a new window (which a handler may cancel; one left alone opens in the
+// user's web browser), every completed document,
 // and a right button press, which reaches the window instead of the engine's own menu.
 // Every browser plays videos without a click inside the page, lets a page take the whole
 // screen, and saves downloads into the user's download folder.
@@ -16,6 +17,7 @@ class QWebEngineProfile;
 namespace veloro {
 
 class FullScreenView;
+class SystemServices;
 
 struct NewWindowRequest {
     QUrl address;
@@ -25,7 +27,8 @@ struct NewWindowRequest {
 class Browser : public QWebEngineView {
     Q_OBJECT
 public:
-    explicit Browser(QWidget* parent = nullptr);
+    // The desktop's services open what a page's new window would have shown.
+    explicit Browser(SystemServices& system, QWidget* parent = nullptr);
     ~Browser() override;
 
     // An address, or the path of a local file.
@@ -53,8 +56,9 @@ public:
 
 signals:
     void statusTextChanged(const QString& text);
-    // Connected handlers run in turn and may set request.cancel; a request that no handler
-    // cancels opens in a plain browser window.
+    // Connected handlers run in turn and may set request.cancel. A request that no handler
+    // cancels goes to the user's web browser when its address is a web address (http, https),
+    // and is dropped otherwise; the engine opens no window of its own either way.
     void newWindowRequested(veloro::NewWindowRequest& request);
     void documentCompleted();
     void rightButtonPressed();
@@ -63,6 +67,7 @@ private:
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
 
+    SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
 };
 
@@ -70,7 +75,7 @@ private:
 class HtmlView : public Browser {
     Q_OBJECT
 public:
-    explicit HtmlView(QWidget* parent = nullptr);
+    explicit HtmlView(SystemServices& system, QWidget* parent = nullptr);
     void setAddress(const std::string& addressOrPath) { navigate(addressOrPath); }
 };
 

@@ -9,7 +9,7 @@
 
 namespace veloro {
 
-DownloadSaver::DownloadSaver(QWebEngineProfile* profile) : QObject(profile) {
+DownloadSaver::DownloadSaver(QWebEngineProfile* profile) : QObject(profile), notifier_(new DownloadNotifier(this)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::handleDownloadRequested);
 }
 
@@ -51,9 +51,10 @@ void DownloadSaver::handleDownloadFinished(QWebEngineDownloadRequest* download) 
     const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
     running_.remove(path);
     if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-        DownloadNotice::post(QStringLiteral("下载完成，已保存到 Saved to:\n%1").arg(path));
+        notifier_->post(QStringLiteral("下载完成 Download complete"), QStringLiteral("已保存到 Saved to:\n%1").arg(path),
+                        download->downloadDirectory());
     else if (download->state() == QWebEngineDownloadRequest::DownloadInterrupted)
-        DownloadNotice::post(QStringLiteral("下载失败 Download failed:\n%1").arg(download->downloadFileName()));
+        notifier_->post(QStringLiteral("下载失败 Download failed"), download->downloadFileName(), QString());
 }
 
 }  // namespace veloro

@@ -12,6 +12,8 @@ class QWebEngineProfile;
 
 namespace veloro {
 
+class DownloadNotifier;
+
 class DownloadSaver : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ private:
     void handleDownloadFinished(QWebEngineDownloadRequest* download);
 
     QSet<QString> running_;  // paths of the downloads not yet finished
+    DownloadNotifier* notifier_;
 };
 
 }  // namespace veloro

@@ -91,6 +91,19 @@ def program_folder_source():
     return folder
 
 
+STANDINS_VARIABLE = "VELORO_E2E_STANDINS"
+
+
+def stand_in_program(name):
+    """A built stand-in of tests/e2e/standins: in $VELORO_E2E_STANDINS, else build/tests/e2e/standins of this
+    source tree."""
+    configured = os.environ.get(STANDINS_VARIABLE)
+    folder = Path(configured) if configured else Path(__file__).resolve().parents[2] / "build" / "tests" / "e2e" / "standins"
+    if not (folder / name).is_file():
+        raise HarnessError(f"the stand-in {folder / name} is not built (cmake --build build)")
+    return folder / name
+
+
 def _run(command, env=None, timeout=30, check=True):
     try:
         done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
@@ -152,9 +165,14 @@ class Call:
 
 
 _STAND_IN = """#!/bin/sh
-# Stands in for {name}: records the call (name, argument count, arguments, each ended by NUL) and succeeds.
+# Stands in for {name}: records the call (name, argument count, arguments, each ended by NUL){hold_note}, then
+# ends with {exit_code}.
 printf '%s\\0' {name} "$#" "$@" >> {log}
-exit 0
+{hold}exit {exit_code}
+"""
+# Waits for the file to exist, two minutes at most.
+_HOLD = """i=0
+while [ ! -e {path} ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i + 1)); done
 """
 
 
@@ -284,13 +302,35 @@ class ProgramFolder:
 
     # What the program started or opened
 
-    def add_stand_in(self, name, folder=None):
+    def add_stand_in(self, name, folder=None, exit_code=0, hold=None):
         """Puts a recording stand-in for the program name into folder (bin/, which comes first on PATH,
-        unless told otherwise: add_stand_in("Update", folder.app) for the updater beside the program)."""
+        unless told otherwise: add_stand_in("Update", folder.app) for the updater beside the program).
+
+        It ends with exit_code; with hold (a path), only once that file exists, so that a test can see it
+        outlive the program (running_stand_ins)."""
         path = Path(folder or self.bin) / name
-        path.write_text(_STAND_IN.format(name=shlex.quote(name), log=shlex.quote(str(self.calls_log))))
+        wait = _HOLD.format(path=shlex.quote(str(hold))) if hold is not None else ""
+        path.write_text(_STAND_IN.format(name=shlex.quote(name), log=shlex.quote(str(self.calls_log)),
+                                         exit_code=int(exit_code), hold=wait,
+                                         hold_note=", waits for a file" if hold is not None else ""))
         path.chmod(0o755)
         return path
+
+    def running_stand_ins(self, name, folder=None):
+        """The pids of the runs of the stand-in program name that have not ended yet."""
+        path = os.fsencode(Path(folder or self.bin) / name)
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                args = Path("/proc", entry, "cmdline").read_bytes().split(b"\0")
+                state = Path("/proc", entry, "stat").read_text().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                continue
+            if path in args[:2] and state not in ("Z", "X"):
+                pids.append(int(entry))
+        return pids
 
     def calls(self):
         """Every recorded call of a stand-in, in order."""
@@ -847,8 +887,26 @@ class SessionBus:
     The socket is a file, not an abstract name, so a program in another network namespace reaches it too.
     """
 
-    def __init__(self, display=None):
+    # A session bus that starts no service on demand: a desktop where nothing more than what the test starts is
+    # installed. Policy as in dbus's own session.conf.
+    _BARE_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+    def __init__(self, display=None, activation=True):
+        """activation=False: no service is started on demand (dbus-daemon reads no service folder)."""
         self.display = display
+        self.activation = activation
         self.address = None
         self._processes = []
 
@@ -862,7 +920,11 @@ class SessionBus:
         self.folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-bus-{os.getpid()}-"))
         self.address = f"unix:path={self.folder / 'bus'}"
         try:
-            self.start_daemon(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address={self.address}"],
+            config = ["--session"]
+            if not self.activation:
+                (self.folder / "bus.conf").write_text(self._BARE_CONFIG)
+                config = [f"--config-file={self.folder / 'bus.conf'}"]
+            self.start_daemon(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={self.address}"],
                               "dbus-daemon")
             wait_until(lambda: self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                          "org.freedesktop.DBus.GetId", check=False).returncode == 0,
@@ -919,6 +981,55 @@ class SessionBus:
         self._processes = []
         if getattr(self, "folder", None):
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class ScreenSaverDaemon:
+    """xscreensaver-systemd, the screen-saver daemon of xscreensaver, owning org.freedesktop.ScreenSaver on a
+    session bus. It starts only with logind on the system bus: a stand-in (standins/logind.cpp) on a private bus
+    of its own. Its log (--verbose) tells every inhibit and its end."""
+
+    XSCREENSAVER_SYSTEMD = "/usr/libexec/xscreensaver/xscreensaver-systemd"
+    _INHIBIT = re.compile(r'(un)?inhibited by "([^"]*)" \(\S+\) with "([^"]*)" cookie "([0-9A-F]+)"')
+    _DIED = re.compile(r'for inhibiting app "([^"]*)" has died: uninhibiting ([0-9A-F]+)')
+
+    def __init__(self, bus, display=None):
+        self.bus = bus
+        self.display = display
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.system_bus.stop()
+
+    def start(self):
+        self.system_bus = SessionBus(self.display).start()
+        try:
+            on_system_bus = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address}
+            self.system_bus.start_daemon([stand_in_program("logind")], "logind", owns="org.freedesktop.login1",
+                                         env=on_system_bus)
+            self.log = self.bus.folder / "xscreensaver-systemd.log"
+            self.bus.start_daemon([self.XSCREENSAVER_SYSTEMD, "--verbose"], "xscreensaver-systemd",
+                                  owns="org.freedesktop.ScreenSaver", env=on_system_bus)
+        except BaseException:
+            self.system_bus.stop()
+            raise
+        return self
+
+    def events(self, app):
+        """The inhibits of the program app as the daemon logged them, in order: ("inhibit", cookie, reason),
+        ("uninhibit", cookie, reason) when the program gave one back, ("dropped", cookie, "") when the daemon let
+        go of one because the program had left the bus."""
+        found = []
+        for line in self.log.read_text(errors="replace").splitlines() if self.log.exists() else []:
+            if (m := self._INHIBIT.search(line)) and m.group(2) == app:
+                found.append(("uninhibit" if m.group(1) else "inhibit", m.group(4), m.group(3)))
+            elif (m := self._DIED.search(line)) and m.group(1) == app:
+                found.append(("dropped", m.group(2), ""))
+        return found
+
+    def log_tail(self):
+        return self.log.read_text(errors="replace")[-1500:] if self.log.exists() else "no log"
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -1141,6 +1252,7 @@ class ShellTestCase(unittest.TestCase):
     pages = {}
     network = HOST_NETWORK
     session_bus = False  # True: a private session bus (self.bus), which the program is given
+    bus_activation = True  # False: the session bus starts no service on demand
 
     def setUp(self):
         self.shells = []
@@ -1148,7 +1260,7 @@ class ShellTestCase(unittest.TestCase):
         self.bus = None
         self.display = self.enterContext(Display(self.screen))
         if self.session_bus:
-            self.bus = self.enterContext(SessionBus(self.display))
+            self.bus = self.enterContext(SessionBus(self.display, activation=self.bus_activation))
         if self.network != HOST_NETWORK:
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")

@@ -1,17 +1,19 @@
 """The backdrop advertisement: a minute after start-up, then again at the server's period once the user has
-closed it. The test waits the real minute."""
+closed it; its click-through opens in the user's web browser. The test waits the real minute."""
 
 import time
 
 from harness import ShellTestCase, wait_until
 from test_startup import MainWindowChecks, near
 from test_startup_pages import SERVER, START_PAGE
+from test_web_links import link_page
 
 ON = "开"
 TITLE = "维洛影音 背投广告"
 CLOSE_BUTTON = (567 + 13, 4 + 10)
 BACKDROP_COLOUR = (250, 200, 30)
-BACKDROP_PAGE = f"<html><body style='margin:0;background:rgb{BACKDROP_COLOUR}'></body></html>"
+AD = "https://ads.example/backdrop?id=3"
+BACKDROP_PAGE = link_page(AD, BACKDROP_COLOUR)
 
 
 class BackdropTest(MainWindowChecks, ShellTestCase):
@@ -35,4 +37,8 @@ class BackdropTest(MainWindowChecks, ShellTestCase):
         again = shell.wait_for_window(name=TITLE, timeout=20)
         self.assertEqual(self.folder.read_config()["Display advertising"], "2")
         wait_until(lambda: near(shell.pixel(again, 300, 200), BACKDROP_COLOUR), 20, "the advertisement again")
+        shell.click(again, 300, 200)
+        wait_until(lambda: self.folder.opened_links() == [AD], 15, "xdg-open to get the click-through",
+                   detail=self.folder.opened_links)
+        self.assertEqual(shell.windows(name=TITLE), [again], "no window of the program's own for the link")
         self.close_and_expect_exit(shell, window)  # the backdrop window ends with the main window

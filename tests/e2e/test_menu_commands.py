@@ -1,5 +1,5 @@
 """The options menu's commands: Upgrade starts the updater and ends the program, whatever else is open;
-Contact support hands the messenger link to the desktop's link opener."""
+Contact support hands the messenger link to the desktop's link opener, and says so when nothing handles it."""
 
 from harness import ShellTestCase, wait_until
 from test_exit import choose_from_options_menu
@@ -41,4 +41,23 @@ class MenuCommandsTest(MainWindowChecks, ShellTestCase):
                    detail=lambda: self.folder.opened_links())
         self.assertEqual(self.server.count("/ads/kefuqq.html"), 1)
         self.assertEqual(shell.windows(), [window], "no error shown")
+        self.close_and_expect_exit(shell, window)
+
+
+class ContactWithoutHandlerTest(MainWindowChecks, ShellTestCase):
+    pages = dict(SERVER, **{"/ads/namejt.html": "维洛影音", "/": START_PAGE, "/ads/kefuqq.html": "80012345"})
+
+    def setUp(self):
+        super().setUp()
+        # xdg-open's exit code when no method is available for the link
+        self.folder.add_stand_in("xdg-open", exit_code=3)
+
+    def test_a_message_box_says_that_nothing_opens_the_chat_link(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        choose_from_options_menu(shell, window, DOWN_TO_CONTACT)
+        box = shell.wait_for_window(name="联系客服", timeout=15)
+        self.assertEqual(self.folder.opened_links(), ["tencent://message/?uin=80012345&Site=维洛影音&Menu=yes"])
+        shell.key("Return", window=box)
+        wait_until(lambda: not shell.windows(name="联系客服"), 10, "the message box to go")
         self.close_and_expect_exit(shell, window)

@@ -1,14 +1,16 @@
 """Video in the player as a viewer expects it: the play page's clip starts by itself, with sound; the video's
-own full screen fills the screen, and Esc brings the player back to its place and size."""
+own full screen fills the screen, and Esc brings the player back to its place and size; while it plays, the
+desktop's screen saver is held off."""
 
 from browsing import FIRST_CARD, PLAYER_TITLE, DemoSiteCase, warm
-from harness import wait_until
+from harness import ScreenSaverDaemon, wait_until
+from test_exit import CLOSE_BUTTON
 
 FULL_SCREEN_BUTTON = (608, 418)   # of the play page's video controls, inside the player
 PAGE_LOGO = (31, 25)              # the play page's logo, on a page that fills the screen
 
 
-class VideoTest(DemoSiteCase):
+class PlayingCase(DemoSiteCase):
     def open_play_page(self):
         self.probe_play_page("/play/1.html")
         shell, main = self.start_on_start_page()
@@ -18,6 +20,30 @@ class VideoTest(DemoSiteCase):
     def playing_state(self, after=0.0):
         return next((s for s in reversed(self.video_states())
                      if not s["paused"] and not s["muted"] and s["time"] > after), None)
+
+
+class VideoWakeLockTest(PlayingCase):
+    """The browser engine itself asks the desktop's screen-saver daemon to stay off while a video plays (a wake
+    lock through org.freedesktop.ScreenSaver), whatever the Screen setting (the shipped "0" here)."""
+
+    session_bus = True
+
+    def test_the_screen_saver_is_held_off_while_the_video_plays(self):
+        daemon = self.enterContext(ScreenSaverDaemon(self.bus, self.display))
+        shell, player = self.open_play_page()
+        wait_until(lambda: self.playing_state(0.2), 30, "the video playing")
+        [(kind, cookie, reason)] = wait_until(lambda: daemon.events("veloro"), 15, "an inhibit while playing",
+                                              detail=daemon.log_tail)
+        self.assertEqual(kind, "inhibit")
+        self.assertEqual(self.folder.read_config()["Screen"], "0", "not the settings' hold")
+
+        shell.click(player, *CLOSE_BUTTON)
+        wait_until(lambda: not shell.windows(name=PLAYER_TITLE), 10, "the player to close")
+        wait_until(lambda: daemon.events("veloro")[1:] == [("uninhibit", cookie, reason)], 15,
+                   "the inhibit given back with the video gone", detail=daemon.log_tail)
+
+
+class VideoTest(PlayingCase):
 
     def test_the_clip_plays_with_sound_without_a_click(self):
         shell, player = self.open_play_page()

@@ -11,6 +11,7 @@ namespace veloro::test {
 struct SeenMessageBox {
     QString text, title;
     QMessageBox::Icon icon;
+    Qt::TextFormat format;
 };
 
 class MessageBoxAnswerer {
@@ -18,7 +19,7 @@ public:
     MessageBoxAnswerer() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen.push_back({box->text(), box->windowTitle(), box->icon()});
+                seen.push_back({box->text(), box->windowTitle(), box->icon(), box->textFormat()});
                 box->accept();
             }
         });

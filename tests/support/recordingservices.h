@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the desktop's services that records what the windows asked for.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class RecordingServices : public SystemServices {
 public:
     bool network = true;
     std::vector<std::string> linksOpened;
+    // What each openLinkAndReport was given to run when its opener has ended, in order.
+    std::vector<std::function<void(bool handled)>> openerReports;
     std::vector<std::string> programsStarted;
     std::vector<std::string> autostartCalls;  // "register NAME COMMAND" or "remove NAME"
     std::vector<bool> screenSaver;
@@ -20,6 +23,10 @@ public:
 
     bool networkAvailable() override { return network; }
     void openLink(const std::string& link) override { linksOpened.push_back(link); }
+    void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override {
+        linksOpened.push_back(link);
+        openerReports.push_back(std::move(done));
+    }
     void startProgram(const std::string& path) override { programsStarted.push_back(path); }
     void registerAutostart(const std::string& name, const std::string& command) override {
         autostartCalls.push_back("register " + name + " " + command);

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -61,6 +63,31 @@ TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {
                         "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     desktop.openLink("tencent://message/?uin=1&Site=x&Menu=yes");
     EXPECT_EQ(waitForFile(dir.file("outputs")), "/dev/null\n/dev/null\n");
+}
+
+// The opener's exit code tells whether anything handles the link, as xdg-open's does; the call
+// returns while the opener still runs.
+TEST_F(Desktop, TheOpenerReportsLaterWhetherAnythingHandlesTheLink) {
+    writeFileAtomically(dir.file("bin/xdg-open"),
+                        "#!/bin/sh\nwhile [ ! -e \"" + dir.file("go") + "\" ]; do sleep 0.05; done\n"
+                        "case \"$1\" in http://*) exit 0;; esac\nexit 3\n");
+    std::vector<std::pair<std::string, bool>> reports;
+    for (const std::string link : {"http://www.veloro.example/", "tencent://message/?uin=1&Site=维洛&Menu=yes"})
+        desktop.openLinkAndReport(link, [&reports, link](bool handled) { reports.emplace_back(link, handled); });
+    QTest::qWait(0);
+    EXPECT_TRUE(reports.empty()) << "reported before the opener ended";
+    writeFileAtomically(dir.file("go"), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 10000));
+    std::sort(reports.begin(), reports.end());
+    EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"http://www.veloro.example/", true},
+                                                                  {"tencent://message/?uin=1&Site=维洛&Menu=yes", false}}));
+
+    // No opener on the PATH at all: nothing handles the link either.
+    qputenv("PATH", QByteArray::fromStdString(dir.file("nowhere")));
+    std::optional<bool> handled;
+    desktop.openLinkAndReport("tencent://message/?uin=1", [&handled](bool h) { handled = h; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled.has_value(); }, 10000));
+    EXPECT_FALSE(*handled);
 }
 
 // Resident memory of this process, from /proc.

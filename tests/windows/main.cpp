@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     std::ofstream(screens) << veloro::test::offscreenConfiguration();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screens.c_str());
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // No session bus, whatever the desktop running the tests has: its notification and screen-saver
+    // daemons would take what the tests look for.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veloro-window-tests-bus");
     QApplication app(argc, argv);
     std::filesystem::remove(screens);
     app.setQuitOnLastWindowClosed(false);

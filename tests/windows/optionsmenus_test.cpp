@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "tests/support/messageboxes.h"
 #include "tests/support/popupmenus.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
@@ -90,6 +91,40 @@ TEST_F(OptionsMenu, ContactSupportHandsTheLinkUnescapedToTheOpener) {
     EXPECT_EQ(app.system.linksOpened, (std::vector<std::string>{"tencent://message/?uin=123&Site=Veloro 影音&Menu=yes",
                                                                 "tencent://message/?uin=&Site=Veloro 影音&Menu=yes"}));
     EXPECT_EQ(app.server.paths(), (std::vector<std::string>{"/ads/kefuqq.html", "/ads/kefuqq.html"}));
+}
+
+// The opener reports later, without holding the window up; only "nothing handles it" shows a
+// message box, in the language in force then, with the account as plain text.
+TEST_F(OptionsMenu, ContactSupportWithoutAHandlerSaysSoAndShowsTheAccount) {
+    MainWindow* w = open();
+    struct Case {
+        const char* language;
+        int status;
+        const char* account;
+        const char* text;
+        const char* title;
+    };
+    for (const Case& c : {Case{"1", 200, "123", "本机没有能打开QQ聊天链接的程序。\n请在QQ中添加客服账号：123", "联系客服"},
+                          Case{"2", 200, "<b>88</b>", "本機沒有能打開QQ聊天鏈接的程序。\n請在QQ中添加客服賬號：<b>88</b>", "聯系客服"},
+                          Case{"3", 404, "", "No program on this computer opens the QQ chat link.\n"
+                                             "The support account cannot be fetched now; please try again later.", "Contact us"},
+                          Case{"", 200, "7", "本机没有能打开QQ聊天链接的程序。\n请在QQ中添加客服账号：7", "联系客服"}}) {
+        app.system.openerReports.clear();
+        app.config.write("Language", "1");
+        app.server.set("/ads/kefuqq.html", c.account, c.status);
+        item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+        ASSERT_EQ(app.system.openerReports.size(), 1u);
+        app.config.write("Language", c.language);
+        test::MessageBoxAnswerer boxes;
+        app.system.openerReports[0](true);
+        EXPECT_TRUE(boxes.seen.empty()) << "a handler took the link";
+        app.system.openerReports[0](false);
+        ASSERT_EQ(boxes.seen.size(), 1u) << c.language;
+        EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.seen[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(boxes.seen[0].format, Qt::PlainText);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    }
 }
 
 TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSteps) {

@@ -15,6 +15,7 @@
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
 #include "tests/support/pageserver.h"
+#include "tests/support/recordingservices.h"
 #include "tests/support/tempdir.h"
 
 namespace veloro {
@@ -46,7 +47,8 @@ TEST(Downloads, AnOfferedFileIsSavedInTheDownloadFolderNeverOverwrittenAndANotic
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str());
     test::PageServer server;
     server.set("/files/VeloroSetup.exe", "MZ installer bytes");
-    Browser browser;
+    test::RecordingServices system;
+    Browser browser(system);
     const QDir folder = DownloadSaver::downloadFolder();
     EXPECT_EQ(folder.absolutePath(), QString::fromStdString(home.path() + "/Downloads"));
     const QUrl file(QString::fromStdString(server.base() + "files/VeloroSetup.exe"));
@@ -83,7 +85,8 @@ TEST(PageFullScreen, EveryBrowserPlaysWithoutAGestureAndMayGoFullScreen) {
 
 TEST(PageFullScreen, ThePageFillsTheScreenAndTheWindowComesBackAsItWas) {
     Window window({{984, 624}, "player", false});
-    auto* browser = new Browser(&window);
+    test::RecordingServices system;
+    auto* browser = new Browser(system, &window);
     browser->setGeometry(0, 28, 984, 596);
     window.setGeometry(130, 90, 984, 624);
     window.show();

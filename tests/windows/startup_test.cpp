@@ -93,6 +93,23 @@ TEST_F(StartUp, EveryStartResetsTheSevenMarkers) {
     EXPECT_EQ(app.config.read("Display advertising"), "2");
 }
 
+// The desktop lets go of the hold on the screen saver when a program ends: every start takes it
+// again while the settings' box is ticked (Screen read as a number, as the box reads it).
+TEST_F(StartUp, EveryStartHoldsTheScreenSaverOffWhileTheBoxIsTicked) {
+    struct Case {
+        const char* screen;  // nullptr: the key is missing
+        std::vector<bool> calls;
+    };
+    for (const Case& c : {Case{"1", {false}}, Case{"1.0", {false}}, Case{"0", {}}, Case{"2", {}}, Case{"", {}},
+                          Case{nullptr, {}}}) {
+        test::TestApp fresh;
+        if (c.screen) fresh.config.write("Screen", c.screen);
+        fresh.server.set("/ads/ksqd.html", kOn);
+        ASSERT_NE(fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx), nullptr);
+        EXPECT_EQ(fresh.system.screenSaver, c.calls) << (c.screen ? c.screen : "missing");
+    }
+}
+
 TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
     struct Case {
         const char* language;  // nullptr: the key is missing

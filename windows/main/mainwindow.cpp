@@ -32,8 +32,8 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
-    WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", {0, 28, 984, 596});
-    WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100});
+    WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", {0, 28, 984, 596}, ctx.system);
+    WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
     // Their renderers start in the background while the window is built and the server asked.
     WebBrowser1->warmUp();
     WebBrowser2->warmUp();
@@ -87,6 +87,8 @@ void MainWindow::created() {
     applySkin();
     const std::string languageCode = ctx.config.read("Language");
     ctx.config.writeAll(kStartupMarkers, "1");
+    // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
+    if (textIsNumber(ctx.config.read("Screen"), 1)) ctx.system.setScreenSaver(false);
 
     if (!ctx.system.networkAvailable()) {
         close();
