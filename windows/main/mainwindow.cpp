@@ -17,6 +17,7 @@
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
 #include "core/pagetable.h"
+#include "core/textnumber.h"
 
 namespace veloro {
 namespace {
