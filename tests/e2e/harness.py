@@ -682,10 +682,7 @@ class Display:
             if self.window_manager:
                 self._start_window_manager()
             if self.tray:
-                self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                             "--height", "24"], "trayer")
-                wait_until(lambda: self.tray_window(), 20, f"the system tray of {self.name}",
-                           detail=self._log_tail)
+                self.start_tray()
         except BaseException:
             self.stop()
             raise
@@ -717,6 +714,12 @@ class Display:
         # Programs in another network namespace reach the server through this file alone.
         self.socket = X_SOCKET_FOLDER / f"X{self.number}"
         wait_until(self.socket.exists, 10, f"the socket {self.socket}")
+
+    def start_tray(self):
+        """Starts trayer at the bottom right and waits until it owns the system tray selection."""
+        self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"],
+                    "trayer")
+        wait_until(lambda: self.tray_window(), 20, f"the system tray of {self.name}", detail=self._log_tail)
 
     def _start_window_manager(self):
         # Its settings from the system's defaults alone, and no session bus (none would reach the test's).

@@ -95,3 +95,18 @@ class NoTrayTest(MainWindowChecks, ShellTestCase):
                    "the main window back from the task list")
         wait_until(lambda: near(shell.pixel(window, 600, 10), SKIN_DARK), 10, "the main window drawn again")
         self.close_and_expect_exit(shell, window)
+
+    def test_a_tray_that_comes_later_shows_the_icon_and_the_close_then_hides(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        shell.click(window, *CLOSE_BUTTON)
+        wait_until(lambda: self.display.is_minimized(window), 10, "the main window minimized")
+        self.display.start_tray()
+        icon = wait_until(shell.tray_icons, 20, "the icon in the tray that came")
+        shell.click(icon[0], 11, 11)
+        wait_until(lambda: window in shell.windows() and not self.display.is_minimized(window), 10,
+                   "the main window back from the tray")
+        shell.click(window, *CLOSE_BUTTON)
+        wait_until(lambda: window not in shell.windows(), 10, "the main window to hide")
+        self.assertFalse(self.display.is_minimized(window), "hidden to the tray, not minimized")
+        self.close_and_expect_exit(shell, window)
