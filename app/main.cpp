@@ -46,7 +46,7 @@ int main(int, char** argv) {
     veloro::WindowRegistry windows;
     veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, state, windows};
 
-    veloro::SessionEnd sessionEnd;
+    veloro::SessionEnd sessionEnd([&] { return windows.find<veloro::MainWindow>() != nullptr; });
     QObject::connect(&sessionEnd, &veloro::SessionEnd::ending, [&] {
         if (auto* main = windows.find<veloro::MainWindow>()) {
             main->handleSessionEnd();

@@ -1,7 +1,7 @@
 #include "platform/ui/sessionend.h"
 
-#include <QGuiApplication>
-#include <QSessionManager>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -20,12 +20,10 @@ void onTerminate(int) {
 
 }  // namespace
 
-SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // The program has nothing to save and no question to ask: it ends at the request, in
-        // the same way as at SIGTERM, rather than waiting for the manager's last message.
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { emit ending(); });
-    }
+SessionEnd::SessionEnd(std::function<bool()> runGoing, QObject* parent)
+    : QObject(parent), runGoing_(std::move(runGoing)) {
+    // Not commitDataRequest: Qt emits it at every save of the session, logout or not.
+    QCoreApplication::instance()->installEventFilter(this);
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SessionEnd::handleSignalByte);
@@ -43,6 +41,12 @@ SessionEnd::~SessionEnd() {
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit || !runGoing_()) return false;
+    emit ending();
+    return true;  // the handler ends the run in its own way
 }
 
 void SessionEnd::handleSignalByte() {
