@@ -33,16 +33,13 @@ public:
     // The menu a StatusNotifier host shows on the right button; on an XEmbed tray the right
     // button arrives as kind 3 instead. nullptr: none.
     void setHostMenu(QMenu* menu);
-    // Whether the icon goes to a StatusNotifier host, which draws the host menu. Decided, as Qt
-    // decides it, when the icon is first set.
-    bool exportsMenu() const { return exportsMenu_; }
 
 signals:
     void activated(int kind);
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
-    bool exportsMenu_ = false;
+    bool exportsMenu_ = false;  // to a StatusNotifier host: decided, as Qt decides it, at the first set
     std::function<bool()> hostCheck_;
 };
 
