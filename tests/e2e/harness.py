@@ -128,7 +128,7 @@ def _alive(pid):
     return True
 
 
-_LEFTOVER = re.compile(r"veloro-e2e-(?:display-)?(\d+)-")
+_LEFTOVER = re.compile(r"veloro-e2e-(?:display-|bus-|panel-)?(\d+)-")
 _swept = False
 
 
