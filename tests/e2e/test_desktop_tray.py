@@ -6,6 +6,7 @@ from test_options_menu import drawn_in_menu_look, is_green, is_red
 from test_startup import SKIN_DARK, MainWindowChecks, near
 from test_startup_pages import LOCAL, START_PAGE
 import test_tray
+from test_exit import OPTIONS_BUTTON
 from test_tray import CLOSE_BUTTON
 
 
@@ -52,6 +53,10 @@ class StatusNotifierTrayTest(MainWindowChecks, ShellTestCase):
         wait_until(lambda: window in shell.windows(), 10, "the main window back from the panel")
         wait_until(lambda: near(shell.pixel(window, 600, 10), SKIN_DARK), 10, "the main window drawn again")
         self.assertEqual(len(self.panel.items()), 1, "the icon stays in the panel")
+        # The menu handed to the panel still pops up from the options button, in the program's own look.
+        shell.click(window, *OPTIONS_BUTTON)
+        menu = shell.wait_for_new_window([window], what="the options menu")
+        wait_until(lambda: drawn_in_menu_look(shell.screenshot("options-menu", menu)), 10, "the menu in the menu look")
 
     def test_the_right_button_shows_the_programs_menu_drawn_by_the_panel_and_its_command_runs(self):
         shell = self.start_shell()
