@@ -52,10 +52,9 @@ X_SOCKET_FOLDER = Path("/tmp/.X11-unix")  # where every X server puts its filesy
 TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
 
 # The desktops a test may ask for (ShellTestCase.window_manager and .tray).
-OPENBOX = "openbox"
+OPENBOX, XFWM4 = "openbox", "xfwm4"
 XEMBED, STATUS_NOTIFIER = "xembed", "statusnotifier"
-# (xfwm4 reads every setting from xfconf on a session bus and does not start without it.)
-WINDOW_MANAGERS = {OPENBOX: ["openbox", "--sm-disable"]}
+WINDOW_MANAGERS = {OPENBOX: ["openbox", "--sm-disable"]}  # xfwm4 needs a session bus: start_xfwm4()
 STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
 
 _serial = itertools.count(1)
@@ -128,7 +127,7 @@ def _alive(pid):
     return True
 
 
-_LEFTOVER = re.compile(r"veloro-e2e-(?:display-|bus-|panel-)?(\d+)-")
+_LEFTOVER = re.compile(r"veloro-e2e-(?:display-|bus-)?(\d+)-")
 _swept = False
 
 
@@ -659,7 +658,7 @@ class Geometry:
 
 class Display:
     """An Xvfb server with trayer as its system tray (tray=False: none) and no window manager, or the one named
-    (OPENBOX)."""
+    (OPENBOX; xfwm4 starts on a session bus, start_xfwm4())."""
 
     def __init__(self, size="1366x768x24", tray=True, window_manager=None):
         self.size = size
@@ -1008,12 +1007,30 @@ def _xfconfd():
     return found.group(1)
 
 
+def _xfce_environment(bus):
+    """The environment of Xfce's programs on the bus. The first call starts xfconfd there, with settings from a
+    folder of the bus's own (the panel's among them), so that no Xfce program asks how to set itself up."""
+    folder = bus.folder / "xfce"
+    env = {"HOME": str(folder), "XDG_CONFIG_HOME": str(folder), "NO_AT_BRIDGE": "1"}
+    if not folder.exists():
+        settings = folder / "xfce4" / "xfconf" / "xfce-perchannel-xml"
+        settings.mkdir(parents=True)
+        (settings / "xfce4-panel.xml").write_text(PANEL_SETTINGS)
+        bus.start_daemon([_xfconfd()], "xfconfd", owns="org.xfce.Xfconf", env=env)
+    return env
+
+
+def start_xfwm4(bus):
+    """Starts xfwm4 on the bus's display (it reads its settings from xfconf) and waits until it manages it."""
+    bus.start_daemon(["xfwm4", "--compositor=off", "--sm-client-disable"], "xfwm4", env=_xfce_environment(bus))
+    wait_until(bus.display.window_manager_name, 20, f"xfwm4 to manage {bus.display.name}", detail=bus._log_tail)
+
+
 class Panel:
     """xfce4-panel along the bottom of the screen with its notification area (the systray plugin) alone: a
     StatusNotifier host, which owns org.kde.StatusNotifierWatcher on the session bus, and an XEmbed tray besides.
 
-    Its settings (xfconf, started here on the bus) come from a folder of its own, so it never asks how to set
-    itself up.
+    Its settings come from xfconf on the bus (see _xfce_environment).
     """
 
     def __init__(self, bus):
@@ -1028,15 +1045,10 @@ class Panel:
         self.stop()
 
     def start(self):
-        self.folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-panel-{os.getpid()}-"))
-        settings = self.folder / "xfce4" / "xfconf" / "xfce-perchannel-xml"
-        settings.mkdir(parents=True)
-        (settings / "xfce4-panel.xml").write_text(PANEL_SETTINGS)
-        env = {"HOME": str(self.folder), "XDG_CONFIG_HOME": str(self.folder), "NO_AT_BRIDGE": "1"}
         try:
-            self._processes.append(self.bus.start_daemon([_xfconfd()], "xfconfd", owns="org.xfce.Xfconf", env=env))
             self._processes.append(self.bus.start_daemon(["xfce4-panel", "--disable-wm-check"], "xfce4-panel",
-                                                         owns=STATUS_NOTIFIER_WATCHER, env=env))
+                                                         owns=STATUS_NOTIFIER_WATCHER,
+                                                         env=_xfce_environment(self.bus)))
             wait_until(self.hosts_status_notifiers, 20, "the panel's notification area to host StatusNotifier items",
                        detail=self.bus._log_tail)
             wait_until(self.window, 20, "the panel on the screen", detail=self.bus._log_tail)
@@ -1088,8 +1100,6 @@ class Panel:
                     os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         self._processes = []
-        if getattr(self, "folder", None):
-            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -1307,7 +1317,7 @@ class ShellTestCase(unittest.TestCase):
     Class attributes to adjust: screen (Xvfb screen), config (Config.ini), pages (the scenario server's table),
     network: HOST_NETWORK (the test machine's), NO_NETWORK (a namespace with loopback alone: the program finds
     no network) or ISOLATED_NETWORK (a namespace with loopback and a dead-end interface); in a namespace the
-    scenario server listens inside it, next to the program. The desktop: window_manager (None or OPENBOX) and
+    scenario server listens inside it, next to the program. The desktop: window_manager (None, OPENBOX or XFWM4) and
     tray (XEMBED: trayer; STATUS_NOTIFIER: the Xfce panel, self.panel, on a session bus; None: no tray at all).
     A failed test leaves screenshots, the program's output and the request log in a folder it prints.
     """
@@ -1317,7 +1327,7 @@ class ShellTestCase(unittest.TestCase):
     pages = {}
     network = HOST_NETWORK
     session_bus = False  # True: a private session bus (self.bus), which the program is given
-    window_manager = None  # OPENBOX: that window manager on the display
+    window_manager = None  # OPENBOX or XFWM4 (on a session bus, which it brings): that window manager
     tray = XEMBED  # the tray host: XEMBED (trayer), STATUS_NOTIFIER (the Xfce panel, on a session bus) or None
 
     def setUp(self):
@@ -1325,10 +1335,13 @@ class ShellTestCase(unittest.TestCase):
         self.namespace = None
         self.bus = None
         self.panel = None
+        xfwm4 = self.window_manager == XFWM4
         self.display = self.enterContext(Display(self.screen, tray=self.tray == XEMBED,
-                                                 window_manager=self.window_manager))
-        if self.session_bus or self.tray == STATUS_NOTIFIER:
+                                                 window_manager=None if xfwm4 else self.window_manager))
+        if self.session_bus or self.tray == STATUS_NOTIFIER or xfwm4:
             self.bus = self.enterContext(SessionBus(self.display))
+        if xfwm4:
+            start_xfwm4(self.bus)
         if self.tray == STATUS_NOTIFIER:
             self.panel = self.enterContext(Panel(self.bus))
         if self.network != HOST_NETWORK:

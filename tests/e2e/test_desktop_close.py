@@ -1,8 +1,8 @@
-"""On a desktop with a window manager (openbox), its close (Alt+F4, a task list's Close) does what each window's
+"""On a desktop with a window manager (openbox; xfwm4 for the main window), its close (Alt+F4, a task list's Close) does what each window's
 own close button does, and the end of the session ends the program without the exit pop-up."""
 
 from browsing import FIRST_CARD, DemoSiteCase
-from harness import DEFAULT_CONFIG, OPENBOX, wait_until
+from harness import DEFAULT_CONFIG, OPENBOX, XFWM4, wait_until
 from test_exit import EXIT_POPUP, EXIT_POPUP_PAGE, ON, OFF
 from test_startup import SKIN_DARK, near
 from test_startup_pages import SERVER, shell_fetches
@@ -56,6 +56,10 @@ class MainWindowTrayOneTest(WindowManagerCloseCase):
         self.assertEqual((config["PlayerWindows"], config["PlayerOpen"]), ("1", "1"))
         self.assertEqual(shell.windows(), [main], "the main window stays")
         self.assertTrue(shell.running())
+
+
+class MainWindowTrayOneXfwmTest(MainWindowTrayOneTest):
+    window_manager = XFWM4
 
 
 class MainWindowTrayTwoTest(WindowManagerCloseCase):

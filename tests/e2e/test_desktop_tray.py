@@ -1,7 +1,7 @@
-"""The tray on the kinds of desktop users have, under a window manager (openbox): an XEmbed tray (trayer), a
-StatusNotifier tray (the Xfce panel, which draws the program's menu itself) and no tray at all."""
+"""The tray on the kinds of desktop users have, under a window manager: an XEmbed tray (trayer, under openbox), a
+StatusNotifier tray (the Xfce panel under xfwm4, which draws the program's menu itself) and no tray at all."""
 
-from harness import DEFAULT_CONFIG, OPENBOX, STATUS_NOTIFIER, ShellTestCase, wait_until
+from harness import DEFAULT_CONFIG, OPENBOX, STATUS_NOTIFIER, XFWM4, ShellTestCase, wait_until
 from test_options_menu import drawn_in_menu_look, is_green, is_red
 from test_startup import SKIN_DARK, MainWindowChecks, near
 from test_startup_pages import LOCAL, START_PAGE
@@ -32,7 +32,7 @@ class XEmbedTrayTest(test_tray.TrayTest):
 
 
 class StatusNotifierTrayTest(MainWindowChecks, ShellTestCase):
-    window_manager = OPENBOX
+    window_manager = XFWM4
     tray = STATUS_NOTIFIER
     config = dict(DEFAULT_CONFIG, Tray="1")
     pages = dict(LOCAL, **{"/": START_PAGE})

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import (OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, Display, NetworkNamespace,
+from harness import (OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, XFWM4, Display, NetworkNamespace,
                      ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout, read_ini, wait_until)
 
 ON, OFF = b"\xbf\xaa", b"\xb9\xd8"  # "开" and "关" in GBK
@@ -170,14 +170,14 @@ class DisplayAndShellTest(unittest.TestCase):
         self.assertEqual(shell.output(), f"{bus.address}\n")
 
 
-class OpenboxDesktopTest(ShellTestCase):
+class WindowManagerChecks:
     """A window manager runs on the display: it names itself, lists a client's window for task lists and closes
     it when asked as a task list's Close asks."""
 
-    window_manager = OPENBOX
+    name = None
 
     def test_the_window_manager_manages_and_closes_a_window(self):
-        self.assertEqual(self.display.window_manager_name(), "Openbox")
+        self.assertEqual(self.display.window_manager_name(), self.name)
         client = subprocess.Popen(["xmessage", "a window"], env=self.display.env(os.environ),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(client.kill)
@@ -189,6 +189,16 @@ class OpenboxDesktopTest(ShellTestCase):
         self.display.wm_close(window)
         client.wait(timeout=20)  # xmessage ends when its window is closed
         self.assertNotIn(window, self.display.managed_windows())
+
+
+class OpenboxDesktopTest(WindowManagerChecks, ShellTestCase):
+    window_manager = OPENBOX
+    name = "Openbox"
+
+
+class XfwmDesktopTest(WindowManagerChecks, ShellTestCase):
+    window_manager = XFWM4
+    name = "Xfwm4"
 
 
 class StatusNotifierDesktopTest(ShellTestCase):
