@@ -7,6 +7,7 @@
 #include "windows/common/appcontext.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
+#include "platform/ui/sessionend.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
@@ -44,6 +45,15 @@ int main(int, char** argv) {
     veloro::RunState state;
     veloro::WindowRegistry windows;
     veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, state, windows};
+
+    veloro::SessionEnd sessionEnd([&] { return windows.find<veloro::MainWindow>() != nullptr; });
+    QObject::connect(&sessionEnd, &veloro::SessionEnd::ending, [&] {
+        if (auto* main = windows.find<veloro::MainWindow>()) {
+            main->handleSessionEnd();
+        } else {
+            system.endProcess();  // no window yet or any more, perhaps a start-up message box
+        }
+    });
 
     // The main window may close inside its own creation (no network); then no loop waits.
     if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();

@@ -1,5 +1,9 @@
 #include "platform/ui/tray.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QMenu>
 #include <QPainter>
 
 #include "platform/system/files.h"
@@ -40,12 +44,31 @@ int kindOf(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
+// Qt's own test for showing the icon through StatusNotifier rather than XEmbed.
+bool statusNotifierHostRegistered() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcher)) return false;
+    QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
+}
+
 }  // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
+bool TrayIcon::hostAvailable() const {
+    return hostCheck_ ? hostCheck_() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::setHostMenu(QMenu* menu) {
+    // On an XEmbed tray Qt would pop up a context menu itself, beside the one of kind 3.
+    if (icon_ && exportsMenu_) icon_->setContextMenu(menu);
+}
+
 void TrayIcon::set(const std::string& iconFile, const QString& tip) {
     if (!icon_) {
+        exportsMenu_ = statusNotifierHostRegistered();
         icon_ = new QSystemTrayIcon(this);
         connect(icon_, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason r) { emit activated(kindOf(r)); });

@@ -38,7 +38,20 @@ void Window::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, background_);
 }
 
+void Window::handleCloseButton() {
+    recordClosed();
+    close();
+}
+
 void Window::closeEvent(QCloseEvent* event) {
+    // A close from outside the program is the window manager's (a spontaneous event); the
+    // program's own closes are not. The steps run after this event, since a close inside it
+    // would be ignored.
+    if (event->spontaneous()) {
+        event->ignore();
+        QMetaObject::invokeMethod(this, &Window::handleCloseButton, Qt::QueuedConnection);
+        return;
+    }
     QWidget::closeEvent(event);
     if (!event->isAccepted() || closed_) return;
     closed_ = true;

@@ -35,6 +35,12 @@ public:
     // Puts a control below its siblings.
     static void sendToBottom(QWidget* control) { control->lower(); }
 
+    // The steps of the window's own close button. The window manager's close (Alt+F4, a task
+    // list's Close) runs them too, in place of a plain close: by default the markers, then the close.
+    virtual void handleCloseButton();
+    // Writes the Config.ini markers that the close button leaves; also at the end of the session.
+    virtual void recordClosed() {}
+
 signals:
     void closed();
 

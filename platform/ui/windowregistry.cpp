@@ -27,6 +27,11 @@ void WindowRegistry::closeAll() {
         if (w && !w->isClosed()) w->close();
 }
 
+void WindowRegistry::recordAllClosed() {
+    for (auto& [type, w] : windows_)
+        if (w && !w->isClosed()) w->recordClosed();
+}
+
 void WindowRegistry::deleteAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Deleting a window deletes the windows it owns (its menus): collect first, then delete.

@@ -39,6 +39,8 @@ public:
 
     // Closes every open window, for the end of the run.
     void closeAll();
+    // Has every open window write the markers its close button leaves.
+    void recordAllClosed();
     // At the end of the run: deletes every top-level window, closed or not, so that no page
     // outlives the browser profile.
     static void deleteAllWindows();

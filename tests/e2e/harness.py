@@ -2,7 +2,9 @@
 
 Each test gets its own pieces, so that several tests may run at once:
 
-  Display          an Xvfb server on a free display number, with trayer in it as the system tray
+  Display          an Xvfb server on a free display number, with trayer in it as the system tray, and a window
+                   manager if asked for
+  Panel            an Xfce panel whose notification area is a StatusNotifier host, on a session bus
   ScenarioServer   the service's web server on a free loopback port: pages from a table, every request recorded
   ProgramFolder    a private copy of the program folder, its Config.ini written and its Service.ini pointed at
                    the scenario server; stand-ins record what the program opens with xdg-open or starts
@@ -48,6 +50,12 @@ HOST_NETWORK, NO_NETWORK, ISOLATED_NETWORK = "host", "none", "isolated"
 
 X_SOCKET_FOLDER = Path("/tmp/.X11-unix")  # where every X server puts its filesystem socket
 TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
+
+# The desktops a test may ask for (ShellTestCase.window_manager and .tray).
+OPENBOX, XFWM4 = "openbox", "xfwm4"
+XEMBED, STATUS_NOTIFIER = "xembed", "statusnotifier"
+WINDOW_MANAGERS = {OPENBOX: ["openbox", "--sm-disable"]}  # xfwm4 needs a session bus: start_xfwm4()
+STATUS_NOTIFIER_WATCHER = "org.kde.StatusNotifierWatcher"
 
 _serial = itertools.count(1)
 
@@ -132,7 +140,7 @@ def _alive(pid):
     return True
 
 
-_LEFTOVER = re.compile(r"veloro-e2e-(?:display-)?(\d+)-")
+_LEFTOVER = re.compile(r"veloro-e2e-(?:display-|bus-)?(\d+)-")
 _swept = False
 
 
@@ -689,11 +697,13 @@ class Geometry:
 
 
 class Display:
-    """An Xvfb server (no window manager) with trayer as its system tray."""
+    """An Xvfb server with trayer as its system tray (tray=False: none) and no window manager, or the one named
+    (OPENBOX; xfwm4 starts on a session bus, start_xfwm4())."""
 
-    def __init__(self, size="1366x768x24", tray=True):
+    def __init__(self, size="1366x768x24", tray=True, window_manager=None):
         self.size = size
         self.tray = tray
+        self.window_manager = window_manager
         self.name = None
         self._processes = []
 
@@ -708,11 +718,10 @@ class Display:
         self.logs = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-display-{os.getpid()}-"))
         try:
             self._start_xvfb()
+            if self.window_manager:
+                self._start_window_manager()
             if self.tray:
-                self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                             "--height", "24"], "trayer")
-                wait_until(lambda: self.tray_window(), 20, f"the system tray of {self.name}",
-                           detail=self._log_tail)
+                self.start_tray()
         except BaseException:
             self.stop()
             raise
@@ -745,10 +754,26 @@ class Display:
         self.socket = X_SOCKET_FOLDER / f"X{self.number}"
         wait_until(self.socket.exists, 10, f"the socket {self.socket}")
 
-    def _start(self, command, name, pass_fds=()):
+    def start_tray(self):
+        """Starts trayer at the bottom right and waits until it owns the system tray selection."""
+        self._start(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"],
+                    "trayer")
+        wait_until(lambda: self.tray_window(), 20, f"the system tray of {self.name}", detail=self._log_tail)
+
+    def _start_window_manager(self):
+        # Its settings from the system's defaults alone, and no session bus (none would reach the test's).
+        home = self.logs / "home"
+        home.mkdir()
+        env = {"HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"),
+               "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.logs / 'no-bus'}"}
+        self._start(WINDOW_MANAGERS[self.window_manager], self.window_manager, env=env)
+        wait_until(self.window_manager_name, 20, f"{self.window_manager} to manage {self.name}",
+                   detail=self._log_tail)
+
+    def _start(self, command, name, pass_fds=(), env=None):
         log = open(self.logs / f"{name}.log", "wb")
         with log:
-            process = subprocess.Popen(_ended_with_this_process(command), env=self.env(os.environ),
+            process = subprocess.Popen(_ended_with_this_process(command), env=self.env({**os.environ, **(env or {})}),
                                        stdin=subprocess.DEVNULL, stdout=log,
                                        stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True)
         self._processes.append((name, process))
@@ -838,9 +863,35 @@ class Display:
 
     def is_embedded(self, window):
         """Whether the window lives inside another program's window (a tray icon in the tray host) rather than
-        on the root window as a top-level window."""
+        on the root window as a top-level window. A window manager puts top-level windows in frames of its own,
+        but marks them with WM_STATE, which an embedded window never has."""
         root, parent = x11.root_and_parent(self.name, window)
-        return parent != root
+        return parent != root and self.property(window, "WM_STATE") is None
+
+    def root_window(self):
+        return self.search("--maxdepth", 0, "--name", "", visible=False)[0]
+
+    def window_manager_name(self):
+        """The name the running window manager gives itself (_NET_WM_NAME of its check window), None if none."""
+        check = self.property(self.root_window(), "_NET_SUPPORTING_WM_CHECK")
+        return self.window_name(check[0]) if check else None
+
+    def managed_windows(self):
+        """The windows a window manager lists for task lists and pagers (_NET_CLIENT_LIST)."""
+        return self.property(self.root_window(), "_NET_CLIENT_LIST") or []
+
+    def is_minimized(self, window):
+        """Whether the window manager keeps the window iconified (WM_STATE IconicState)."""
+        state = self.property(window, "WM_STATE")
+        return bool(state) and state[0] == 3
+
+    def wm_close(self, window):
+        """Asks the window manager to close the window, as a task list's Close does (wmctrl -c)."""
+        _run(["wmctrl", "-i", "-c", hex(window)], env=self.env(os.environ))
+
+    def wm_activate(self, window):
+        """Asks the window manager to bring the window to the front, as a click on its task-list entry does."""
+        _run(["wmctrl", "-i", "-a", hex(window)], env=self.env(os.environ))
 
     # Input
 
@@ -1033,6 +1084,136 @@ class ScreenSaverDaemon:
 
 
 # ---------------------------------------------------------------------------------------------------------------
+# The panel
+
+
+PANEL_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+def _xfconfd():
+    """The settings daemon the panel reads its settings from, as its D-Bus service file names it."""
+    service = Path("/usr/share/dbus-1/services/org.xfce.Xfconf.service")
+    found = re.search(r"^Exec=(\S+)", service.read_text(), re.M) if service.exists() else None
+    if not found:
+        raise HarnessError(f"no xfconfd: {service} is missing (package xfconf)")
+    return found.group(1)
+
+
+def _xfce_environment(bus):
+    """The environment of Xfce's programs on the bus. The first call starts xfconfd there, with settings from a
+    folder of the bus's own (the panel's among them), so that no Xfce program asks how to set itself up."""
+    folder = bus.folder / "xfce"
+    env = {"HOME": str(folder), "XDG_CONFIG_HOME": str(folder), "NO_AT_BRIDGE": "1"}
+    if not folder.exists():
+        settings = folder / "xfce4" / "xfconf" / "xfce-perchannel-xml"
+        settings.mkdir(parents=True)
+        (settings / "xfce4-panel.xml").write_text(PANEL_SETTINGS)
+        bus.start_daemon([_xfconfd()], "xfconfd", owns="org.xfce.Xfconf", env=env)
+    return env
+
+
+def start_xfwm4(bus):
+    """Starts xfwm4 on the bus's display (it reads its settings from xfconf) and waits until it manages it."""
+    bus.start_daemon(["xfwm4", "--compositor=off", "--sm-client-disable"], "xfwm4", env=_xfce_environment(bus))
+    wait_until(bus.display.window_manager_name, 20, f"xfwm4 to manage {bus.display.name}", detail=bus._log_tail)
+
+
+class Panel:
+    """xfce4-panel along the bottom of the screen with its notification area (the systray plugin) alone: a
+    StatusNotifier host, which owns org.kde.StatusNotifierWatcher on the session bus, and an XEmbed tray besides.
+
+    Its settings come from xfconf on the bus (see _xfce_environment).
+    """
+
+    def __init__(self, bus):
+        self.bus = bus
+        self.display = bus.display
+        self._processes = []
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def start(self):
+        try:
+            self._processes.append(self.bus.start_daemon(["xfce4-panel", "--disable-wm-check"], "xfce4-panel",
+                                                         owns=STATUS_NOTIFIER_WATCHER,
+                                                         env=_xfce_environment(self.bus)))
+            wait_until(self.hosts_status_notifiers, 20, "the panel's notification area to host StatusNotifier items",
+                       detail=self.bus._log_tail)
+            wait_until(self.window, 20, "the panel on the screen", detail=self.bus._log_tail)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def hosts_status_notifiers(self):
+        done = self.bus.call(STATUS_NOTIFIER_WATCHER, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                             f"'{STATUS_NOTIFIER_WATCHER}'", "'IsStatusNotifierHostRegistered'", check=False)
+        return done.returncode == 0 and b"true" in done.stdout
+
+    def items(self):
+        """The StatusNotifier items registered with the panel (bus name and object path of each)."""
+        done = self.bus.call(STATUS_NOTIFIER_WATCHER, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                             f"'{STATUS_NOTIFIER_WATCHER}'", "'RegisteredStatusNotifierItems'", check=False)
+        return re.findall(r"'([^']+)'", done.stdout.decode()) if done.returncode == 0 else []
+
+    def window(self):
+        """The panel's window on the screen, None while it is not shown."""
+        pid = self._processes[-1].pid if self._processes else None
+        shown = self.display.windows(pid=pid) if pid else []
+        return max(shown, key=lambda w: self.display.geometry(w).width, default=None)
+
+    def icon_at(self, path):
+        """Where on the screen the panel shows an icon: the middle of its coloured pixels (the panel itself is grey),
+        None while there are none."""
+        window = self.window()
+        g = self.display.geometry(window)
+        picture = self.display.screenshot(path, g)
+        coloured = [(x, y) for y in range(picture.height) for x in range(picture.width)
+                    if max(picture.pixel(x, y)) - min(picture.pixel(x, y)) > 60]
+        if not coloured:
+            return None
+        xs, ys = [x for x, _ in coloured], [y for _, y in coloured]
+        return g.x + (min(xs) + max(xs)) // 2, g.y + (min(ys) + max(ys)) // 2
+
+    def stop(self):
+        # The panel runs its plugins in processes of its own, in its process group.
+        for process in reversed(self._processes):
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(process.pid, signal.SIGTERM)
+        for process in self._processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self._processes = []
+
+
+# ---------------------------------------------------------------------------------------------------------------
 # A run of the program
 
 
@@ -1107,6 +1288,10 @@ class Shell:
 
     def running(self):
         return self.process.poll() is None
+
+    def end_session(self):
+        """Ends the program as the desktop does at logout (SIGTERM)."""
+        self.process.send_signal(signal.SIGTERM)
 
     def wait_exit(self, timeout=30):
         """Waits for the program to end; returns its exit code."""
@@ -1243,7 +1428,8 @@ class ShellTestCase(unittest.TestCase):
     Class attributes to adjust: screen (Xvfb screen), config (Config.ini), pages (the scenario server's table),
     network: HOST_NETWORK (the test machine's), NO_NETWORK (a namespace with loopback alone: the program finds
     no network) or ISOLATED_NETWORK (a namespace with loopback and a dead-end interface); in a namespace the
-    scenario server listens inside it, next to the program.
+    scenario server listens inside it, next to the program. The desktop: window_manager (None, OPENBOX or XFWM4) and
+    tray (XEMBED: trayer; STATUS_NOTIFIER: the Xfce panel, self.panel, on a session bus; None: no tray at all).
     A failed test leaves screenshots, the program's output and the request log in a folder it prints.
     """
 
@@ -1253,14 +1439,23 @@ class ShellTestCase(unittest.TestCase):
     network = HOST_NETWORK
     session_bus = False  # True: a private session bus (self.bus), which the program is given
     bus_activation = True  # False: the session bus starts no service on demand
+    window_manager = None  # OPENBOX or XFWM4 (on a session bus, which it brings): that window manager
+    tray = XEMBED  # the tray host: XEMBED (trayer), STATUS_NOTIFIER (the Xfce panel, on a session bus) or None
 
     def setUp(self):
         self.shells = []
         self.namespace = None
         self.bus = None
-        self.display = self.enterContext(Display(self.screen))
-        if self.session_bus:
+        self.panel = None
+        xfwm4 = self.window_manager == XFWM4
+        self.display = self.enterContext(Display(self.screen, tray=self.tray == XEMBED,
+                                                 window_manager=None if xfwm4 else self.window_manager))
+        if self.session_bus or self.tray == STATUS_NOTIFIER or xfwm4:
             self.bus = self.enterContext(SessionBus(self.display, activation=self.bus_activation))
+        if xfwm4:
+            start_xfwm4(self.bus)
+        if self.tray == STATUS_NOTIFIER:
+            self.panel = self.enterContext(Panel(self.bus))
         if self.network != HOST_NETWORK:
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")

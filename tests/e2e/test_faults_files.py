@@ -58,7 +58,7 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
             wait_for_start_page(shell, window)
             self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         self.assert_repaints_on_hover(second, windows[1])  # the one on top
-        second.close_window(windows[1])
+        second.end_session()
         self.assertEqual(second.wait_exit(), 0)
         self.assertEqual(first.windows(), [windows[0]], "the first instance runs on")
         self.assert_answers_then_ends(first, windows[0])

@@ -7,8 +7,8 @@ import subprocess
 import sys
 import unittest
 
-from harness import (Display, NetworkNamespace, ProgramFolder, ScenarioServer, SessionBus, Shell, WaitTimeout,
-                     read_ini, wait_until)
+from harness import (OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, XFWM4, Display, NetworkNamespace,
+                     ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout, read_ini, wait_until)
 
 ON, OFF = b"\xbf\xaa", b"\xb9\xd8"  # "开" and "关" in GBK
 
@@ -168,6 +168,60 @@ class DisplayAndShellTest(unittest.TestCase):
         shell = Shell(display, folder, bus=bus).start()
         shell.wait_exit(10)
         self.assertEqual(shell.output(), f"{bus.address}\n")
+
+
+class WindowManagerChecks:
+    """A window manager runs on the display: it names itself, lists a client's window for task lists and closes
+    it when asked as a task list's Close asks."""
+
+    name = None
+
+    def test_the_window_manager_manages_and_closes_a_window(self):
+        self.assertEqual(self.display.window_manager_name(), self.name)
+        client = subprocess.Popen(["xmessage", "a window"], env=self.display.env(os.environ),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(client.kill)
+        window = wait_until(lambda: next(iter(self.display.windows(window_class="Xmessage")), None), 20,
+                            "the client's window")
+        wait_until(lambda: window in self.display.managed_windows(), 20, "the window in the window manager's list")
+        self.assertFalse(self.display.is_embedded(window), "a framed top-level window is no tray icon")
+        self.assertIsNone(client.poll())
+        self.display.wm_close(window)
+        client.wait(timeout=20)  # xmessage ends when its window is closed
+        self.assertNotIn(window, self.display.managed_windows())
+
+
+class OpenboxDesktopTest(WindowManagerChecks, ShellTestCase):
+    window_manager = OPENBOX
+    name = "Openbox"
+
+
+class XfwmDesktopTest(WindowManagerChecks, ShellTestCase):
+    window_manager = XFWM4
+    name = "Xfwm4"
+
+
+class StatusNotifierDesktopTest(ShellTestCase):
+    window_manager = OPENBOX
+    tray = STATUS_NOTIFIER
+
+    def test_the_panel_hosts_status_notifier_items_along_the_bottom(self):
+        self.assertIsNotNone(self.bus, "the panel brings a session bus, given to the program")
+        self.assertTrue(self.bus.has_owner(STATUS_NOTIFIER_WATCHER))
+        self.assertTrue(self.panel.hosts_status_notifiers())
+        self.assertEqual(self.panel.items(), [])
+        g = self.display.geometry(self.panel.window())
+        self.assertEqual((g.x, g.width, g.y + g.height), (0, 1366, 768))
+        self.assertIsNone(self.panel.icon_at(self.folder.root / "panel.png"), "an empty panel shows no icon")
+
+
+class NoTrayDesktopTest(ShellTestCase):
+    tray = None
+
+    def test_no_tray_host_and_no_window_manager(self):
+        self.assertEqual(self.display.tray_window(), 0)
+        self.assertIsNone(self.display.window_manager_name())
+        self.assertIsNone(self.bus)
 
 
 @unittest.skipUnless(NetworkNamespace.available(), "a network namespace needs root")

@@ -68,8 +68,11 @@ class MainWindowChecks:
         self.assertGreaterEqual(greenest, 100, "the first column label is not drawn in green")
 
     def close_and_expect_exit(self, shell, window):
-        shell.close_window(window)
-        self.assertEqual(shell.wait_exit(timeout=30), 0, "exit code after closing the main window")
+        """Ends the run as the desktop does at logout. (The window manager's close of the main window does what
+        its close button does: with Tray "1" it hides the window.)"""
+        self.assertIn(window, shell.windows(visible=False))
+        shell.end_session()
+        self.assertEqual(shell.wait_exit(timeout=30), 0, "exit code after the end of the session")
         self.assertEqual(self.display.windows(window_class="veloro"), [], "windows left after the exit")
         wait_until(lambda: not shell.processes(), 20, "the program's helper processes to end",
                    detail=lambda: f"still running: {shell.processes()}")

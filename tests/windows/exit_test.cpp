@@ -22,9 +22,11 @@ struct Started {
     std::unique_ptr<test::TestApp> app = std::make_unique<test::TestApp>();
     QPointer<MainWindow> window;
 
-    explicit Started(const std::string& startupSwitch) {
+    // trayHost: the desktop has a tray to show the icon in.
+    explicit Started(const std::string& startupSwitch, bool trayHost = true) {
         app->config.write("Language", "1");
         window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
+        window->trayIcon->setHostCheck([trayHost] { return trayHost; });
         app->state.StartupSwitch = startupSwitch;
         app->server.clearRequests();
     }
@@ -118,6 +120,34 @@ TEST(CloseButton, ToTheTrayAndBackWithOneIconHoweverOftenItIsSet) {
     EXPECT_EQ(w->trayIcon->findChildren<QSystemTrayIcon*>().size(), 1);
     EXPECT_TRUE(w->trayIcon->isSet()) << "the icon stays while the window is shown";
     EXPECT_TRUE(s.fetched().empty());
+}
+
+TEST(CloseButton, WithNoTrayOnTheDesktopTrayOneMinimizesAndTheWindowComesBack) {
+    Started s("关", false);
+    s.app->config.write("Tray", "1");
+    MainWindow* w = s.window;
+    w->关闭按钮->click();
+    EXPECT_EQ(s.state(), After::Shown) << "hidden with no icon anywhere, nothing would bring it back";
+    EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(w->trayIcon->isSet()) << "a tray that comes later still shows the icon";
+    emit w->trayIcon->activated(1);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(s.state(), After::Shown);
+}
+
+TEST(CloseButton, TheTrayIsAskedForAtEachPress) {
+    bool host = true;
+    Started s("关");
+    s.window->trayIcon->setHostCheck([&host] { return host; });
+    s.app->config.write("Tray", "1");
+    MainWindow* w = s.window;
+    w->关闭按钮->click();
+    EXPECT_EQ(s.state(), After::Hidden);
+    emit w->trayIcon->activated(1);
+    host = false;  // the panel went away
+    w->关闭按钮->click();
+    EXPECT_EQ(s.state(), After::Shown);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
 }
 
 TEST(CloseButton, WithTrayTwoRunsTheExitProcedure) {

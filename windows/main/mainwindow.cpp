@@ -251,8 +251,15 @@ void MainWindow::handleOptionsButton() {
 void MainWindow::handleCloseButton() {
     const std::string tray = ctx.config.read("Tray");
     if (tray == "1") {
-        hide();
+        // With no tray on the desktop the icon would be nowhere and nothing would bring the
+        // window back: it goes to the task list instead.
+        if (trayIcon->hostAvailable()) {
+            hide();
+        } else {
+            minimize();
+        }
         trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+        handOverTrayMenu(currentLanguage(ctx.config));
     } else if (tray == "2") {
         ExitProcedure();
     }
@@ -266,6 +273,7 @@ void MainWindow::handleMaximizeButton() {
 
 void MainWindow::handleTrayActivated(int kind) {
     const std::optional<Language> language = currentLanguage(ctx.config);
+    handOverTrayMenu(language);
     if (kind == 1 || kind == 2) {
         // Back from the tray or from the taskbar alike: in front, with the layout and page it had.
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -275,6 +283,17 @@ void MainWindow::handleTrayActivated(int kind) {
     } else if (kind == 3) {
         optionsMenus->popUp(language);
     }
+}
+
+void MainWindow::handOverTrayMenu(std::optional<Language> language) {
+    trayIcon->setHostMenu(language ? optionsMenus->menu(*language) : nullptr);
+}
+
+void MainWindow::handleSessionEnd() {
+    // No exit pop-up and no question: the desktop is going. The open windows leave the markers
+    // their close buttons leave.
+    ctx.windows.recordAllClosed();
+    close();
 }
 
 void MainWindow::ExitProcedure() {

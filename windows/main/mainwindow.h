@@ -42,6 +42,8 @@ public:
     // The exit steered by the server: at once, after the exit pop-up, and with the
     // server's language stored for the next start, as its switches say.
     void ExitProcedure();
+    // The end of the desktop session (logout) or a request to end the program (SIGTERM).
+    void handleSessionEnd();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,10 +56,12 @@ private:
 
     // Caption buttons, tray, exit, options menus and timers.
     void handleOptionsButton();
-    void handleCloseButton();
+    void handleCloseButton() override;
     void handleMinimizeButton();
     void handleMaximizeButton();
     void handleTrayActivated(int kind);
+    // The options menu of the language for a tray that draws the menu itself.
+    void handOverTrayMenu(std::optional<Language> language);
     void handleSettingsCommand();
     void handleAboutCommand();
     void handleUpgradeCommand();
