@@ -1,6 +1,7 @@
 #include "platform/ui/controls.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +55,41 @@ void drawFocusRing(QWidget* control) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(control->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
 }
+
+namespace {
+
+// Sees every key and mouse press of the program, before the page of a browser takes it.
+class TabKeyWatch : public QObject {
+public:
+    bool tabbed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) tabbed = true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            tabbed = false;
+        }
+        return false;
+    }
+};
+
+TabKeyWatch* tabKeyWatch() {
+    static TabKeyWatch* watch = [] {
+        auto* w = new TabKeyWatch;
+        w->moveToThread(QCoreApplication::instance()->thread());
+        QCoreApplication::instance()->installEventFilter(w);
+        return w;
+    }();
+    return watch;
+}
+
+}  // namespace
+
+void watchTabKey() { tabKeyWatch(); }
+
+bool tabKeyMovedLast() { return tabKeyWatch()->tabbed; }
 
 void leaveAccessibilityTree(QWidget* control) {
     control->setProperty(kLeftOut, true);

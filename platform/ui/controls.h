@@ -25,10 +25,14 @@ bool isLeftOutOfAccessibilityTree(const QWidget* control);
 // A control the keyboard reaches with Tab and Shift+Tab and presses with Enter (and, where the
 // control says so, Space). Focus brought by the keyboard shows the skin's focus ring; focus that
 // came any other way, and the mouse, leave the control's look as it is.
+// Whether Tab or Shift+Tab was pressed since the last press of a mouse button, in any window.
+bool tabKeyMovedLast();
+void watchTabKey();
+
 template <typename Base>
 class KeyboardControl : public Base {
 public:
-    using Base::Base;
+    explicit KeyboardControl(QWidget* parent) : Base(parent) { watchTabKey(); }
 
 protected:
     virtual void pressByKeyboard() = 0;
@@ -37,9 +41,8 @@ protected:
 
     void focusInEvent(QFocusEvent* event) override {
         const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        // Qt also gives a Tab reason when it moves the focus off a control being hidden; only a
-        // window where a key moved the focus has the attribute.
-        byKeyboard_ = tab && this->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        // Qt also gives a Tab reason when it moves the focus off a control being hidden.
+        byKeyboard_ = tab && tabKeyMovedLast();
         Base::focusInEvent(event);
         this->update();
     }
