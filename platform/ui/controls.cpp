@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -48,12 +50,14 @@ QPixmap pictureFromBytes(const std::string& bytes) {
     return picture.isNull() ? readPicture(bytes, nullptr) : picture;
 }
 
-void drawFocusRing(QWidget* control) {
+void drawFocusRing(QWidget* control) { drawFocusRing(control, control->rect()); }
+
+void drawFocusRing(QWidget* control, const QRect& around) {
     QPainter painter(control);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kFocusRingColour, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(control->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    painter.drawRoundedRect(QRectF(around).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
 }
 
 namespace {
@@ -195,7 +199,10 @@ void TransparentLabel::press() {
 
 void TransparentLabel::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
-    if (showsFocusRing()) drawFocusRing(this);
+    if (!showsFocusRing()) return;
+    // Around the caption, not the whole of a wide label.
+    const int captionWidth = fontMetrics().horizontalAdvance(text()) + 4;
+    drawFocusRing(this, QRect(0, 0, std::clamp(captionWidth, 8, width()), height()));
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event) {

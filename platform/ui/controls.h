@@ -14,8 +14,9 @@ namespace veloro {
 
 QPixmap pictureFromBytes(const std::string& bytes);
 
-// The skin's focus ring around a control's rectangle.
+// The skin's focus ring around a control's rectangle, or a part of it.
 void drawFocusRing(QWidget* control);
+void drawFocusRing(QWidget* control, const QRect& around);
 
 // Leaves a control that only shows a picture (one covered by another, for instance) out of the
 // Tab order and the accessibility tree.

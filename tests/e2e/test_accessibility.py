@@ -173,8 +173,8 @@ class KeyboardTest(AccessibleCase):
         shell.key(key, window=main)
 
     def ring_pixels(self, picture):
-        x, y, w, h = COLUMN_2
-        return [picture.pixel(x, y + h // 2), picture.pixel(x + w - 1, y + h // 2), picture.pixel(x + w // 2, y)]
+        x, y, _, h = COLUMN_2
+        return [picture.pixel(x, y + h // 2), picture.pixel(x + 3, y), picture.pixel(x + 3, y + h - 1)]
 
     def test_tab_moves_through_the_title_bar_and_enter_presses(self):
         shell, main = self.start()

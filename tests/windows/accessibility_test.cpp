@@ -50,7 +50,8 @@ const QColor kRing(145, 187, 0);
 
 bool showsRing(QWidget* control) {
     const QImage image = control->grab().toImage();
-    return image.pixelColor(0, image.height() / 2) == kRing && image.pixelColor(image.width() - 1, image.height() / 2) == kRing;
+    const int h = image.height();
+    return image.pixelColor(0, h / 2) == kRing && image.pixelColor(3, 0) == kRing && image.pixelColor(3, h - 1) == kRing;
 }
 
 struct LabelCase {
