@@ -46,6 +46,10 @@ def focused_controls(window):
     return [c.name for c in bar.children if "focused" in c.states] if bar else []
 
 
+def focused_in_dialog(dialog):
+    return [n.name for n in dialog.walk() if n.role in ("push button", "check box") and "focused" in n.states]
+
+
 class AccessibleCase(DialogTestCase):
     session_bus = True
     plain_span = range(826, 846)  # between the advertisement and the options button
@@ -206,3 +210,37 @@ class KeyboardTest(AccessibleCase):
         shell.key("Return", window=main)
         shell.wait_for_window(name=f"{self.names['program']} {columns[1]}", timeout=30)
         self.assertIn("/ads/tv.html", self.server.targets())
+
+
+class DialogKeyboardTest(AccessibleCase):
+    names = NAMES["1"]
+
+    def test_tab_reaches_the_boxes_space_ticks_and_enter_confirms(self):
+        shell, main = self.start()
+        page = self.open_settings(shell, main)
+        title = self.settings_title("1")
+        self.window_tree(shell, title, "确定")
+
+        def dialog():
+            return tree(self.accessibility, shell).window(title)
+
+        def tab_to(name, key="Tab"):
+            shell.key(key, window=page)
+            wait_until(lambda: focused_in_dialog(dialog()) == [name], 10, f"{key} to reach {name!r}",
+                       detail=lambda: focused_in_dialog(dialog()))
+
+        buttons, boxes = self.names["dialog"], self.names["boxes"]
+        tab_to(buttons[1])
+        tab_to(buttons[2])
+        tab_to(boxes[0])
+        shell.key("space", window=page)
+        wait_until(lambda: "checked" in dialog().find("check box", boxes[0]).states, 10, "Space to tick the box")
+        tab_to(buttons[2], "shift+Tab")
+        tab_to(boxes[0])
+        for name in [*boxes[1:], *buttons[3:]]:
+            tab_to(name)
+        for name in reversed(buttons[3:5]):
+            tab_to(name, "shift+Tab")
+        shell.key("Return", window=page)
+        self.wait_stored("Start", "1")
+        wait_until(lambda: page not in shell.windows(), 10, "Enter on OK to close Settings")
