@@ -82,7 +82,6 @@ protected:
 TabKeyWatch* tabKeyWatch() {
     static TabKeyWatch* watch = [] {
         auto* w = new TabKeyWatch;
-        w->moveToThread(QCoreApplication::instance()->thread());
         QCoreApplication::instance()->installEventFilter(w);
         return w;
     }();

@@ -23,12 +23,14 @@ void drawFocusRing(QWidget* control, const QRect& around);
 void leaveAccessibilityTree(QWidget* control);
 bool isLeftOutOfAccessibilityTree(const QWidget* control);
 
+// Whether Tab or Shift+Tab was pressed since the last press of a mouse button, in any window
+// (watchTabKey starts watching).
+bool tabKeyMovedLast();
+void watchTabKey();
+
 // A control the keyboard reaches with Tab and Shift+Tab and presses with Enter (and, where the
 // control says so, Space). Focus brought by the keyboard shows the skin's focus ring; focus that
 // came any other way, and the mouse, leave the control's look as it is.
-// Whether Tab or Shift+Tab was pressed since the last press of a mouse button, in any window.
-bool tabKeyMovedLast();
-void watchTabKey();
 
 template <typename Base>
 class KeyboardControl : public Base {
