@@ -43,14 +43,17 @@ protected:
     bool showsFocusRing() const { return byKeyboard_ && this->hasFocus(); }
 
     void focusInEvent(QFocusEvent* event) override {
-        const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        const Qt::FocusReason reason = event->reason();
         // Qt also gives a Tab reason when it moves the focus off a control being hidden.
-        byKeyboard_ = tab && tabKeyMovedLast();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            byKeyboard_ = tabKeyMovedLast();
+        else if (!comesBack(reason))
+            byKeyboard_ = false;
         Base::focusInEvent(event);
         this->update();
     }
     void focusOutEvent(QFocusEvent* event) override {
-        byKeyboard_ = false;
+        if (!comesBack(event->reason())) byKeyboard_ = false;
         Base::focusOutEvent(event);
         this->update();
     }
@@ -67,6 +70,10 @@ protected:
     }
 
 private:
+    // A menu or another window took the focus for a while: the ring comes back with it.
+    static bool comesBack(Qt::FocusReason reason) {
+        return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    }
     bool byKeyboard_ = false;
 };
 

@@ -163,6 +163,21 @@ TEST_F(Keyboard, TabAndShiftTabMoveThroughThePressableControlsWithTheRing) {
     EXPECT_TRUE(showsRing(button));
 }
 
+TEST_F(Keyboard, TheRingComesBackWithTheFocusAfterAMenuOrAnotherWindow) {
+    first->setFocus(Qt::OtherFocusReason);
+    tab();
+    ASSERT_TRUE(showsRing(label));
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason), in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(label, &out);
+        QCoreApplication::sendEvent(label, &in);
+        EXPECT_TRUE(showsRing(label)) << reason;
+    }
+    label->clearFocus();
+    label->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(showsRing(label)) << "focus taken away for good leaves no ring to come back";
+}
+
 TEST_F(Keyboard, TheMouseNeitherTakesTheFocusNorChangesTheLook) {
     const QImage before = button->grab().toImage();
     QTest::mouseClick(button, Qt::LeftButton);
