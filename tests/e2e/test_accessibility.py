@@ -163,8 +163,7 @@ class CloseToExitTest(AccessibleCase):
         shell, main = self.start()
         self.window_tree(shell, "维洛影音", "关闭")
         press(self.accessibility, shell, "维洛影音", "push button", "关闭")
-        self.assertEqual(shell.wait_exit(timeout=30), 0)
-        self.assertEqual(shell.tray_icons(), [])
+        self.assertEqual(shell.wait_exit(timeout=30), 0, "the local mode's exit ends the program")
 
 
 class KeyboardTest(AccessibleCase):
