@@ -1,13 +1,23 @@
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+
+#include "platform/ui/accessibility.h"
 
 namespace veloro {
 
 namespace {
+
+constexpr const char* kLeftOut = "veloroLeftOutOfAccessibilityTree";
+// The skin's accent, the green of the first column's caption.
+const QColor kFocusRingColour(145, 187, 0);
 
 // The format the bytes start with, for the skin's kinds of picture.
 const char* pictureFormat(const std::string& bytes) {
@@ -40,6 +50,57 @@ QPixmap pictureFromBytes(const std::string& bytes) {
     return picture.isNull() ? readPicture(bytes, nullptr) : picture;
 }
 
+void drawFocusRing(QWidget* control) { drawFocusRing(control, control->rect()); }
+
+void drawFocusRing(QWidget* control, const QRect& around) {
+    QPainter painter(control);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kFocusRingColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(around).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+}
+
+namespace {
+
+// Sees every key and mouse press of the program, before the page of a browser takes it.
+class TabKeyWatch : public QObject {
+public:
+    bool tabbed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) tabbed = true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            tabbed = false;
+        }
+        return false;
+    }
+};
+
+TabKeyWatch* tabKeyWatch() {
+    static TabKeyWatch* watch = [] {
+        auto* w = new TabKeyWatch;
+        QCoreApplication::instance()->installEventFilter(w);
+        return w;
+    }();
+    return watch;
+}
+
+}  // namespace
+
+void watchTabKey() { tabKeyWatch(); }
+
+bool tabKeyMovedLast() { return tabKeyWatch()->tabbed; }
+
+void leaveAccessibilityTree(QWidget* control) {
+    control->setProperty(kLeftOut, true);
+    control->setFocusPolicy(Qt::NoFocus);
+}
+
+bool isLeftOutOfAccessibilityTree(const QWidget* control) { return control->property(kLeftOut).toBool(); }
+
 void WindowDrag::press(QWidget* widget, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
@@ -51,6 +112,7 @@ void WindowDrag::move(QWidget* widget, QMouseEvent* event) {
 }
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
+    installAccessibleControls();
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -74,8 +136,8 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) { drag_.move(this, event); }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent*) { drag_.release(); }
 
-PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+PictureButton::PictureButton(QWidget* parent) : KeyboardControl<QAbstractButton>(parent) {
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setPictures(const std::string& normal, const std::string& mouseOver, const std::string& pressed) {
@@ -91,9 +153,8 @@ void PictureButton::paintEvent(QPaintEvent*) {
         picture = &pressed_;
     else if (hovered_ && !mouseOver_.isNull())
         picture = &mouseOver_;
-    if (picture->isNull()) return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, *picture);
+    if (!picture->isNull()) QPainter(this).drawPixmap(0, 0, *picture);
+    if (showsFocusRing()) drawFocusRing(this);
 }
 
 void PictureButton::enterEvent(QEnterEvent* event) {
@@ -108,7 +169,8 @@ void PictureButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
-TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent) {
+TransparentLabel::TransparentLabel(QWidget* parent) : KeyboardControl<QLabel>(parent) {
+    installAccessibleControls();
     // Captions come from the server and files as they are: markup in them is shown, not obeyed.
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -122,6 +184,24 @@ void TransparentLabel::setTextColor(const QColor& color) {
     setPalette(p);
 }
 
+void TransparentLabel::setHandlesPresses(bool on, PressKind kind) {
+    handlesPresses_ = on;
+    pressKind_ = kind;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TransparentLabel::press() {
+    if (handlesPresses_) emit leftPressed();
+}
+
+void TransparentLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!showsFocusRing()) return;
+    // Around the caption, not the whole of a wide label.
+    const int captionWidth = fontMetrics().horizontalAdvance(text()) + 4;
+    drawFocusRing(this, QRect(0, 0, std::clamp(captionWidth, 8, width()), height()));
+}
+
 void TransparentLabel::mousePressEvent(QMouseEvent* event) {
     if (!handlesPresses_) {
         event->ignore();
@@ -131,7 +211,18 @@ void TransparentLabel::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setFocusPolicy(Qt::NoFocus); }
+CheckBox::CheckBox(QWidget* parent) : KeyboardControl<QCheckBox>(parent) { setFocusPolicy(Qt::TabFocus); }
+
+// The style's own focus frame gives way to the skin's ring.
+void CheckBox::initStyleOption(QStyleOptionButton* option) const {
+    QCheckBox::initStyleOption(option);
+    option->state &= ~QStyle::State_HasFocus;
+}
+
+void CheckBox::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (showsFocusRing()) drawFocusRing(this);
+}
 
 void Timer::setIntervalMs(int ms) {
     if (ms <= 0) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -12,6 +13,69 @@
 namespace veloro {
 
 QPixmap pictureFromBytes(const std::string& bytes);
+
+// The skin's focus ring around a control's rectangle, or a part of it.
+void drawFocusRing(QWidget* control);
+void drawFocusRing(QWidget* control, const QRect& around);
+
+// Leaves a control that only shows a picture (one covered by another, for instance) out of the
+// Tab order and the accessibility tree.
+void leaveAccessibilityTree(QWidget* control);
+bool isLeftOutOfAccessibilityTree(const QWidget* control);
+
+// Whether Tab or Shift+Tab was pressed since the last press of a mouse button, in any window
+// (watchTabKey starts watching).
+bool tabKeyMovedLast();
+void watchTabKey();
+
+// A control the keyboard reaches with Tab and Shift+Tab and presses with Enter (and, where the
+// control says so, Space). Focus brought by the keyboard shows the skin's focus ring; focus that
+// came any other way, and the mouse, leave the control's look as it is.
+
+template <typename Base>
+class KeyboardControl : public Base {
+public:
+    explicit KeyboardControl(QWidget* parent) : Base(parent) { watchTabKey(); }
+
+protected:
+    virtual void pressByKeyboard() = 0;
+    virtual bool pressesOnSpace() const { return false; }
+    bool showsFocusRing() const { return byKeyboard_ && this->hasFocus(); }
+
+    void focusInEvent(QFocusEvent* event) override {
+        const Qt::FocusReason reason = event->reason();
+        // Qt also gives a Tab reason when it moves the focus off a control being hidden.
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            byKeyboard_ = tabKeyMovedLast();
+        else if (!comesBack(reason))
+            byKeyboard_ = false;
+        Base::focusInEvent(event);
+        this->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        if (!comesBack(event->reason())) byKeyboard_ = false;
+        Base::focusOutEvent(event);
+        this->update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if ((enter || (key == Qt::Key_Space && pressesOnSpace())) && !event->isAutoRepeat() &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            pressByKeyboard();
+            return;
+        }
+        Base::keyPressEvent(event);
+    }
+
+private:
+    // A menu or another window took the focus for a while: the ring comes back with it.
+    static bool comesBack(Qt::FocusReason reason) {
+        return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    }
+    bool byKeyboard_ = false;
+};
 
 // Creates a child control with its design name and geometry.
 template <typename Control, typename... Args>
@@ -56,7 +120,8 @@ private:
     WindowDrag drag_;
 };
 
-class PictureButton : public QAbstractButton {
+// Space presses it as QAbstractButton does (down on the key, click on its release).
+class PictureButton : public KeyboardControl<QAbstractButton> {
     Q_OBJECT
 public:
     explicit PictureButton(QWidget* parent = nullptr);
@@ -69,6 +134,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void pressByKeyboard() override { click(); }
 
 private:
     QPixmap normal_, mouseOver_, pressed_;
@@ -76,29 +142,47 @@ private:
 };
 
 // A label without background: its window's pictures show through.
-class TransparentLabel : public QLabel {
+class TransparentLabel : public KeyboardControl<QLabel> {
     Q_OBJECT
 public:
+    // What a label that handles presses is to a screen reader.
+    enum class PressKind { Button, Link };
+
     explicit TransparentLabel(QWidget* parent = nullptr);
     void setTextColor(const QColor& color);
     void setCaption(const std::string& text) { setText(QString::fromStdString(text)); }
-    // Only a label that handles presses takes them; others leave them to the title bar.
-    void setHandlesPresses(bool on) { handlesPresses_ = on; }
+    // Only a label that handles presses takes them, from the mouse, the keyboard and screen
+    // readers; others leave them to the title bar.
+    void setHandlesPresses(bool on, PressKind kind = PressKind::Button);
+    bool handlesPresses() const { return handlesPresses_; }
+    PressKind pressKind() const { return pressKind_; }
+    // The press of a screen reader or the keyboard, handled as the left button's.
+    void press();
 
 signals:
     void leftPressed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void pressByKeyboard() override { press(); }
+    bool pressesOnSpace() const override { return true; }
 
 private:
     bool handlesPresses_ = false;
+    PressKind pressKind_ = PressKind::Button;
 };
 
-class CheckBox : public QCheckBox {
+// Space toggles it as QCheckBox does; Enter too.
+class CheckBox : public KeyboardControl<QCheckBox> {
     Q_OBJECT
 public:
     explicit CheckBox(QWidget* parent = nullptr);
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void pressByKeyboard() override { click(); }
 };
 
 // A timer set by its interval: 0 stops it, any other value (re)starts it with that period.

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/controls.h"
 
 namespace veloro {
 
 Window::Window(const Design& design) : QWidget(nullptr), hiddenByDesign_(design.hidden) {
+    installAccessibleControls();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(design.title);

@@ -1,6 +1,16 @@
 #include "windows/common/skinnedwindow.h"
 
+#include "windows/common/controlnames.h"
+
 namespace veloro {
+namespace {
+
+const LanguageTexts kOptionsName{"选项", "選項", "Options"};
+const LanguageTexts kMinimizeName{"最小化", "最小化", "Minimize"};
+const LanguageTexts kMaximizeName{"最大化", "最大化", "Maximize"};
+const LanguageTexts kRestoreName{"还原", "還原", "Restore"};
+
+}  // namespace
 
 SkinnedWindow::SkinnedWindow(AppContext& context, const Design& design) : Window(design), ctx(context) {}
 
@@ -36,6 +46,16 @@ void SkinnedWindow::applySkin() {
     pictures(最小化按钮, "MinimalityA.gif", "MinimalityB.gif");
     pictures(最大化按钮, "MaximizationA.gif", "MaximizationB.gif");
     pictures(关闭按钮, "CloseA.gif", "CloseB.gif");
+
+    const std::optional<Language> language = currentLanguage(ctx.config);
+    if (选项按钮) nameControl(选项按钮, kOptionsName, language);
+    if (最小化按钮) nameControl(最小化按钮, kMinimizeName, language);
+    if (关闭按钮) nameControl(关闭按钮, kCloseName, language);
+    nameMaximizeButton(false);
+}
+
+void SkinnedWindow::nameMaximizeButton(bool fullScreen) {
+    if (最大化按钮) nameControl(最大化按钮, fullScreen ? kRestoreName : kMaximizeName, currentLanguage(ctx.config));
 }
 
 }  // namespace veloro

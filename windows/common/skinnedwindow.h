@@ -24,6 +24,9 @@ public:
     PictureButton* 最大化按钮 = nullptr;
     PictureButton* 关闭按钮 = nullptr;
 
+    // Maximize or restore: what the maximize button does next.
+    void nameMaximizeButton(bool fullScreen);
+
 protected:
     struct Edges {
         int height;        // of the left and right edges, which start at top 2
@@ -38,7 +41,8 @@ protected:
 
     // Puts the skin pictures on the controls this window has, in the skin's order: logo,
     // title bar, left, right and bottom edges, then the options, minimize, maximize and
-    // close buttons, each with its normal, mouse-over and pressed pictures.
+    // close buttons, each with its normal, mouse-over and pressed pictures. The caption
+    // buttons are named then, in the language in force.
     void applySkin();
 
     AppContext& ctx;

@@ -48,9 +48,11 @@ AboutWindow::AboutWindow(AppContext& context)
     版本7 = addLabel("版本7", {160, 257, 240, 16}, kInitialWebsite);
     版本7->setText(版本7->text() + QString::fromStdString(ctx.websiteAddress));
     for (TransparentLabel* link : {版本1, 版本7}) {
-        link->setHandlesPresses(true);
+        link->setHandlesPresses(true, TransparentLabel::PressKind::Link);
         link->setCursor(Qt::PointingHandCursor);
     }
+
+    setPageTabOrder({版本7, 版本1});
 
     connect(版本7, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
     connect(版本1, &TransparentLabel::leftPressed, this, [this] { contactSupport(ctx); });

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "windows/common/controlnames.h"
+
 namespace veloro {
 namespace {
 
@@ -45,6 +47,20 @@ struct ButtonPictures {
     PictureButton* DialogPage::*button;
     LanguageTexts normal, mouseOver;
 };
+struct ButtonName {
+    PictureButton* DialogPage::*button;
+    LanguageTexts name;
+};
+// As their pictures read.
+const ButtonName kButtonNames[] = {
+    {&DialogPage::关闭按钮, kCloseName},
+    {&DialogPage::选项按钮, {"软件设置", "軟件設置", "Settings"}},
+    {&DialogPage::关于按钮, {"关于软件", "關於軟件", "About"}},
+    {&DialogPage::图形按钮1, {"确定", "確定", "OK"}},
+    {&DialogPage::图形按钮2, {"取消", "取消", "Cancel"}},
+    {&DialogPage::图形按钮3, {"应用", "應用", "Apply"}},
+};
+
 const ButtonPictures kBottomButtons[] = {
     {&DialogPage::图形按钮1, {"ConfirmA.gif", "ConfirmC.gif", "ConfirmE.gif"}, {"ConfirmB.gif", "ConfirmD.gif", "ConfirmF.gif"}},
     {&DialogPage::图形按钮2, {"CancelA.gif", "CancelC.gif", "CancelE.gif"}, {"CancelB.gif", "CancelD.gif", "CancelF.gif"}},
@@ -79,6 +95,19 @@ TransparentLabel* DialogPage::addLabel(const char* name, const QRect& geometry, 
 void DialogPage::applyFramePictures() {
     关闭按钮->setPictures(ctx.skinPicture("CloseA.gif"), ctx.skinPicture("CloseB.gif"));
     setBackgroundPicture(ctx.skinPicture("BackgroundA.gif"));
+    const std::optional<Language> language = currentLanguage(ctx.config);
+    for (const ButtonName& b : kButtonNames) nameControl(this->*b.button, b.name, language);
+}
+
+void DialogPage::setPageTabOrder(std::initializer_list<QWidget*> pageControls) {
+    QWidget* previous = 关于按钮;
+    for (QWidget* control : pageControls) {
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, 图形按钮1);
+    setTabOrder(图形按钮1, 图形按钮2);
+    setTabOrder(图形按钮2, 图形按钮3);
 }
 
 void DialogPage::applyButtonPictures(Language language) {

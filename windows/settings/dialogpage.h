@@ -3,6 +3,8 @@
 // frame, close button, tab buttons on the left and Confirm, Cancel and Apply at the bottom.
 // This base builds what they share; each page adds its own controls and handlers.
 
+#include <initializer_list>
+
 #include "core/language.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
@@ -38,6 +40,9 @@ protected:
     // The tab and bottom buttons of the language, in the order options tab, about tab, Confirm,
     // Cancel, Apply.
     void applyButtonPictures(Language language);
+    // Tab runs from the close button through the tabs and the page's controls, in their order,
+    // to Confirm, Cancel and Apply.
+    void setPageTabOrder(std::initializer_list<QWidget*> pageControls);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

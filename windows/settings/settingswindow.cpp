@@ -41,6 +41,19 @@ const LabelText kLabelTexts[] = {
     {&SettingsWindow::透明标签13, "勾选是否托盘关闭程序", {"勾选是否托盘关闭程序", "勾選是否托盤關閉程序", "Check whether the tray close program"}},
 };
 
+// Each box is named by the label beside it.
+struct BoxLabel {
+    CheckBox* SettingsWindow::*box;
+    TransparentLabel* SettingsWindow::*label;
+};
+const BoxLabel kBoxLabels[] = {
+    {&SettingsWindow::开机启动, &SettingsWindow::透明标签2}, {&SettingsWindow::简体, &SettingsWindow::透明标签4},
+    {&SettingsWindow::繁体, &SettingsWindow::取消置顶标签}, {&SettingsWindow::英语, &SettingsWindow::取消置顶标签1},
+    {&SettingsWindow::模式1, &SettingsWindow::透明标签6}, {&SettingsWindow::模式2, &SettingsWindow::透明标签7},
+    {&SettingsWindow::模式3, &SettingsWindow::透明标签8}, {&SettingsWindow::屏保选择, &SettingsWindow::透明标签14},
+    {&SettingsWindow::始终置顶4, &SettingsWindow::透明标签13},
+};
+
 // A setting stored as "1" or "0" and read as a number; any other value decides nothing.
 std::optional<bool> oneOrZero(const std::string& value) {
     if (textIsNumber(value, 1)) return true;
@@ -85,6 +98,7 @@ SettingsWindow::SettingsWindow(AppContext& context)
     始终置顶4 = makeControl<CheckBox>(this, "始终置顶4", {248, 250, 13, 13});
     透明标签13 = addLabel("透明标签13", {272, 245, 232, 24}, "");
     for (const LabelText& row : kLabelTexts) (this->*row.label)->setText(QString::fromUtf8(row.initial));
+    setPageTabOrder({开机启动, 简体, 繁体, 英语, 模式1, 模式2, 模式3, 屏保选择, 始终置顶4});
 
     const Language codes[] = {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English};
     for (size_t i = 0; i < 3; ++i) {
@@ -109,6 +123,7 @@ void SettingsWindow::created() {
         for (const LabelText& row : kLabelTexts) (this->*row.label)->setText(qtext(row.texts[*language]));
         applyButtonPictures(*language);
     }
+    for (const BoxLabel& b : kBoxLabels) (this->*b.box)->setAccessibleName((this->*b.label)->text());
     showStoredChoices();
 }
 
