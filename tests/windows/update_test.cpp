@@ -91,6 +91,7 @@ TEST(Updater, AnUpgradeStartsTheNewVersionAtOnce) {
     EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"});
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(run.window().进度条->value(), 100);
+    EXPECT_FALSE(run.window().isVisible()) << "the new version takes over";
 }
 
 TEST(Updater, NothingNewerOrAFailureIsToldAndTheVersionThereStartsOnceConfirmed) {
@@ -114,6 +115,7 @@ TEST(Updater, NothingNewerOrAFailureIsToldAndTheVersionThereStartsOnceConfirmed)
         QTest::mouseClick(w.确定按钮, Qt::LeftButton);
         EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"}) << "started once";
         EXPECT_EQ(done.count(), 1);
+        EXPECT_FALSE(w.isVisible());
     }
 }
 
