@@ -25,6 +25,7 @@ INSTALLED = Path("/opt/veloro")
 SOURCE_ENTRY = Path("/etc/apt/sources.list.d/veloro.sources")
 KEYRING = Path("/usr/share/keyrings/veloro-archive-keyring.gpg")
 APT_LISTS = Path("/var/lib/apt/lists")
+APT_ARCHIVES = Path("/var/cache/apt/archives")
 PACKAGE = "veloro"
 ARCH = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, timeout=30).stdout.strip()
 
@@ -39,6 +40,54 @@ WARNING, UPDATER = "警告", "软件升级"
 FAILED = "升级失败"
 WEBSITE_TEXT = "新版本已在网站上发布"
 WEBSITE = "https://www.veloro.example/download/"
+NOBODY = (65534, 65534)
+
+# A system bus of the test's own in a mount namespace of its own, with polkitd and packagekitd on it; polkit lets
+# the user who runs the updater use PackageKit, as an administrator's password would. Private there: /run/dbus,
+# polkit's rules, and apt's sources, lists and caches (PackageKit refreshes every source, and the machine's own
+# cannot be reached from the test's network; the machine's lists stay as they were). The packages installed
+# are the machine's. $1 the bus configuration, $2 the rule, then the updater's command.
+PACKAGEKIT_DESKTOP = r"""set -e
+bus_config=$1 rule=$2; shift 2
+entry=$(cat /etc/apt/sources.list.d/veloro.sources)
+for private in /run/dbus /etc/polkit-1/rules.d /etc/apt/sources.list.d /var/lib/apt/lists /var/cache/apt \
+               /var/lib/PackageKit; do
+  mount -t tmpfs tmpfs "$private"
+done
+printf '%s\n' "$entry" > /etc/apt/sources.list.d/veloro.sources
+install -d -o _apt -m 700 /var/lib/apt/lists/partial /var/cache/apt/archives/partial
+cp "$rule" /etc/polkit-1/rules.d/50-veloro-test.rules
+bus=$(dbus-daemon --config-file="$bus_config" --fork --print-pid)
+trap 'kill $(jobs -p) $bus 2>/dev/null || true' EXIT
+owned() {
+  timeout 30 sh -c "until gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner $1 | grep -q true; do sleep 0.1; done"
+}
+/usr/lib/polkit-1/polkitd --no-debug &
+owned org.freedesktop.PolicyKit1
+/usr/libexec/packagekitd &
+owned org.freedesktop.PackageKit
+"$@"
+"""
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+  <includedir>/usr/share/dbus-1/system.d</includedir>
+</busconfig>
+"""
+POLKIT_RULE = """polkit.addRule(function(action, subject) {
+    if (action.id.indexOf("org.freedesktop.packagekit.") == 0 && subject.user == "nobody") return polkit.Result.YES;
+});
+"""
 
 
 def run(command, timeout=600, **kwargs):
@@ -163,7 +212,9 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         self.end_own_processes()
         subprocess.run(["apt-get", "purge", "-y", "-q", PACKAGE], capture_output=True, timeout=300,
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-        for listed in APT_LISTS.glob(f"127.0.0.1:{REPOSITORY_PORT}_*"):
+        for listed in [*APT_LISTS.glob(f"127.0.0.1:{REPOSITORY_PORT}_*"),
+                       *(APT_LISTS / "partial").glob(f"127.0.0.1:{REPOSITORY_PORT}_*"),
+                       *APT_ARCHIVES.glob(f"{PACKAGE}_*.deb"), *(APT_ARCHIVES / "partial").glob(f"{PACKAGE}_*.deb")]:
             listed.unlink()
         self.assertIsNone(installed_version())
         self.assertFalse(SOURCE_ENTRY.exists(), "the purge removes the source entry")
@@ -235,6 +286,37 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         self.assertFalse([t for t in repository.targets() if t.endswith(".deb")], "nothing unsigned was fetched")
         self.expect_old_version_starts_again(updater)
         self.assertEqual(installed_version(), OLD)
+
+
+    def test_as_a_user_the_upgrade_goes_through_packagekit(self):
+        repository = self.serve_repository("operator")
+        root = self.folder.root
+        (root / "system-bus.conf").write_text(SYSTEM_BUS_CONFIG)
+        (root / "polkit.rules").write_text(POLKIT_RULE)
+        root.chmod(0o755)
+        for path in [self.folder.home, *self.folder.home.rglob("*")]:
+            os.lchown(path, *NOBODY)
+        user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+                    "no_proxy=127.0.0.1"]
+        updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
+                   "env", "-i", *user_env, INSTALLED / "Update"]
+        command = self.namespace.command(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                          PACKAGEKIT_DESKTOP, "sh", root / "system-bus.conf", root / "polkit.rules",
+                                          *updater])
+        with open(self.folder.output / "packagekit-desktop.log", "wb") as log:
+            desktop = subprocess.Popen([str(c) for c in command], stdout=log, stderr=subprocess.STDOUT,
+                                       stdin=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: desktop.poll() is None and os.killpg(desktop.pid, 9))
+        log_text = lambda: (self.folder.output / "packagekit-desktop.log").read_text(errors="replace")[-3000:]
+
+        self.updater_window()
+        wait_until(lambda: desktop.poll() is not None, 240, "the updater to end", detail=log_text)
+        self.assertEqual(desktop.returncode, 0, log_text())
+        self.assertEqual(installed_version(), NEW)
+        self.assertTrue([t for t in repository.targets() if t.endswith(f"/veloro_{NEW}_{ARCH}.deb")],
+                        f"PackageKit fetched the newer package from the repository: {repository.targets()}")
+        wait_until(lambda: self.display.windows(name=PROGRAM_NAME), 60, "the newer version's main window, as the user",
+                   detail=log_text)
 
 
 class FolderNotAPackageTest(UpdaterChecks, ShellTestCase):

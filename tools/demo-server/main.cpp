@@ -314,6 +314,10 @@ int main(int argc, char **argv)
     });
 
     server.Get(".*", [&](const httplib::Request &request, httplib::Response &response) {
+        // The server sends no validators, so an If-Range never matches: the whole file, not a
+        // piece of a newer one to append to a stale partial download (apt resumes that way).
+        if (request.has_header("If-Range"))
+            const_cast<httplib::Request &>(request).ranges.clear();
         fs::path file;
         const bool inRepository =
             !repository.empty() && request.path.rfind(repositoryPrefix, 0) == 0;
