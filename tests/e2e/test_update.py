@@ -290,6 +290,10 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
 
     def test_as_a_user_the_upgrade_goes_through_packagekit(self):
         repository = self.serve_repository("operator")
+        # PackageKit refreshes nothing while the system seems offline: a default route into the namespace's
+        # dead end makes it online, and still nothing beyond loopback answers.
+        run(["ip", "-n", self.namespace.name, "route", "add", "default", "via", "10.255.0.2",
+             "dev", self.namespace.UPLINK])
         root = self.folder.root
         (root / "system-bus.conf").write_text(SYSTEM_BUS_CONFIG)
         (root / "polkit.rules").write_text(POLKIT_RULE)
