@@ -46,9 +46,10 @@ NOBODY = (65534, 65534)
 # the user who runs the updater use PackageKit, as an administrator's password would. Private there: /run/dbus,
 # polkit's rules, and apt's sources, lists and caches (PackageKit refreshes every source, and the machine's own
 # cannot be reached from the test's network; the machine's lists stay as they were). The packages installed
-# are the machine's. $1 the bus configuration, $2 the rule, then the updater's command.
-PACKAGEKIT_DESKTOP = r"""set -e
-bus_config=$1 rule=$2; shift 2
+# are the machine's. $1 the bus configuration, $2 the rule, $3 "packagekit" to run packagekitd or "pkexec" for a
+# desktop without it, then the updater's command.
+USER_DESKTOP = r"""set -e
+bus_config=$1 rule=$2 packagekit=$3; shift 3
 entry=$(cat /etc/apt/sources.list.d/veloro.sources)
 for private in /run/dbus /etc/polkit-1/rules.d /etc/apt/sources.list.d /var/lib/apt/lists /var/cache/apt \
                /var/lib/PackageKit; do
@@ -65,8 +66,10 @@ owned() {
 }
 /usr/lib/polkit-1/polkitd --no-debug &
 owned org.freedesktop.PolicyKit1
-/usr/libexec/packagekitd &
-owned org.freedesktop.PackageKit
+if [ "$packagekit" = packagekit ]; then
+  /usr/libexec/packagekitd &
+  owned org.freedesktop.PackageKit
+fi
 "$@"
 """
 SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -85,7 +88,8 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 </busconfig>
 """
 POLKIT_RULE = """polkit.addRule(function(action, subject) {
-    if (action.id.indexOf("org.freedesktop.packagekit.") == 0 && subject.user == "nobody") return polkit.Result.YES;
+    if ((action.id.indexOf("org.freedesktop.packagekit.") == 0 || action.id == "org.freedesktop.policykit.exec")
+        && subject.user == "nobody") return polkit.Result.YES;
 });
 """
 
@@ -289,6 +293,13 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
 
 
     def test_as_a_user_the_upgrade_goes_through_packagekit(self):
+        self.upgrade_as_user("packagekit")
+
+    def test_as_a_user_without_packagekit_the_upgrade_goes_through_pkexec(self):
+        self.upgrade_as_user("pkexec")
+
+    def upgrade_as_user(self, way):
+        """The updater run by a user on a desktop with a system bus and polkit, and PackageKit or not."""
         repository = self.serve_repository("operator")
         # PackageKit refreshes nothing while the system seems offline: a default route into the namespace's
         # dead end makes it online, and still nothing beyond loopback answers.
@@ -305,20 +316,20 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
                    "env", "-i", *user_env, INSTALLED / "Update"]
         command = self.namespace.command(["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                                          PACKAGEKIT_DESKTOP, "sh", root / "system-bus.conf", root / "polkit.rules",
-                                          *updater])
-        with open(self.folder.output / "packagekit-desktop.log", "wb") as log:
+                                          USER_DESKTOP, "sh", root / "system-bus.conf", root / "polkit.rules",
+                                          way, *updater])
+        with open(self.folder.output / "user-desktop.log", "wb") as log:
             desktop = subprocess.Popen([str(c) for c in command], stdout=log, stderr=subprocess.STDOUT,
                                        stdin=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(lambda: desktop.poll() is None and os.killpg(desktop.pid, 9))
-        log_text = lambda: (self.folder.output / "packagekit-desktop.log").read_text(errors="replace")[-3000:]
+        log_text = lambda: (self.folder.output / "user-desktop.log").read_text(errors="replace")[-3000:]
 
         self.updater_window()
         wait_until(lambda: desktop.poll() is not None, 240, "the updater to end", detail=log_text)
         self.assertEqual(desktop.returncode, 0, log_text())
         self.assertEqual(installed_version(), NEW)
         self.assertTrue([t for t in repository.targets() if t.endswith(f"/veloro_{NEW}_{ARCH}.deb")],
-                        f"PackageKit fetched the newer package from the repository: {repository.targets()}")
+                        f"{way} fetched the newer package from the repository: {repository.targets()}")
         wait_until(lambda: self.display.windows(name=PROGRAM_NAME), 60, "the newer version's main window, as the user",
                    detail=log_text)
 
