@@ -257,7 +257,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         # background and the bar.
         def drawn():
             shot = old_shell.screenshot("update-progress", updater)
-            return shot if shot.pixel(276, 60)[:3] != (0, 0, 0) and shot.pixel(45, 210)[:3] != (0, 0, 0) else None
+            return shot if shot.pixel(276, 60)[:3] != (0, 0, 0) and shot.pixel(140, 210)[:3] != (0, 0, 0) else None
 
         shot = wait_until(drawn, 30, "the progress window drawn")
         self.assertEqual((shot.width, shot.height), (552, 352))

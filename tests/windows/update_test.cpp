@@ -76,6 +76,7 @@ TEST_P(UpdaterInLanguage, ShowsThePackageSystemsStepAndProgressInTheLanguage) {
         EXPECT_EQ(w.状态标签->text(), qtext(s.text[language]));
     }
     EXPECT_TRUE(w.确定按钮->isHidden()) << "nothing to confirm while the upgrade runs";
+    EXPECT_TRUE(w.进度条->isVisible());
     run.upgrade->report(PackageUpgrade::Step::Installing, 70);
     EXPECT_EQ(w.进度条->value(), 81) << "the bar never runs back";
     EXPECT_TRUE(run.system.programsStarted.empty());
@@ -137,6 +138,7 @@ TEST(Updater, AFolderOfNoPackageSendsTheUserToTheWebSite) {
     EXPECT_TRUE(run.window().状态标签->text().startsWith(qtext(updatetexts::kWebsite[Language::TraditionalChinese]) +
                                                          QString::fromStdString(kWebsite)));
     EXPECT_TRUE(run.system.programsStarted.empty());
+    EXPECT_TRUE(run.window().进度条->isHidden()) << "no upgrade, no progress";
     QTest::mouseClick(run.window().确定按钮, Qt::LeftButton);
     EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"});
 }
