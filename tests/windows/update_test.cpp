@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/recordingservices.h"
+#include "tests/support/tempdir.h"
 #include "tools/update/aptupgrade.h"
 #include "tools/update/updater.h"
 #include "tools/update/updatetexts.h"
@@ -186,6 +187,81 @@ TEST(OwningPackage, NamesThePackageOfAnInstalledFileAndNoneForOthers) {
     std::filesystem::remove(loose);
     EXPECT_EQ(installedVersion(QStringLiteral("no-such-package-veloro")), QString());
     EXPECT_FALSE(installedVersion(QStringLiteral("dpkg")).isEmpty());
+}
+
+}  // namespace
+}  // namespace veloro
+
+namespace veloro {
+namespace {
+
+// apt through pkexec, with a stand-in for pkexec on PATH that records its arguments and plays
+// apt's status lines.
+class AptThroughPkexec : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPath_ = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(bin_.path()) + ":" + savedPath_);
+    }
+    void TearDown() override { qputenv("PATH", savedPath_); }
+
+    void standIn(const std::string& body) {
+        const std::string file = bin_.file("pkexec");
+        std::ofstream(file) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << bin_.file("arguments") << "\n" << body;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    std::string arguments() const {
+        std::ifstream in(bin_.file("arguments"));
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    test::TempDir bin_;
+    QByteArray savedPath_;
+};
+
+TEST_F(AptThroughPkexec, FollowsAptsStatusLinesStepByStep) {
+    standIn("echo 'dlstatus:1:50:Retrieving the lists'\n"
+            "echo 'Get:1 http://127.0.0.1:8732/repo stable InRelease'\n"
+            "echo upgrade-step:install\n"
+            "echo 'dlstatus:1:50:Retrieving veloro'\n"
+            "echo 'pmstatus:veloro:50:Unpacking veloro'\n");
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    std::vector<std::pair<PackageUpgrade::Step, int>> seen;
+    QObject::connect(&upgrade, &PackageUpgrade::progress, [&](PackageUpgrade::Step s, int p) { seen.emplace_back(s, p); });
+    QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
+    upgrade.start(QStringLiteral("no-such-package-veloro"));
+    ASSERT_TRUE(finished.wait(10000));
+
+    using S = PackageUpgrade::Step;
+    const std::vector<std::pair<S, int>> expected{{S::Checking, 0}, {S::Checking, 10}, {S::Downloading, 20},
+                                                  {S::Downloading, 40}, {S::Installing, 80}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(finished.at(0).at(0).value<PackageUpgrade::Outcome>(), PackageUpgrade::Outcome::NothingNewer)
+        << "apt succeeded and the version is as it was";
+    // One password for both steps: the whole script goes to pkexec, the package as an argument
+    // of its own, and no repository entry when the package has none.
+    const std::string args = arguments();
+    EXPECT_EQ(args.rfind("/bin/sh\n-c\n", 0), 0u) << args;
+    EXPECT_NE(args.find("\nsh\nno-such-package-veloro\n\n"), std::string::npos) << args;
+}
+
+TEST_F(AptThroughPkexec, ARefusedPasswordIsAFailure) {
+    standIn("echo 'Error executing command as another user: Not authorized' >&2\nexit 127\n");
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
+    upgrade.start(QStringLiteral("no-such-package-veloro"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.at(0).at(0).value<PackageUpgrade::Outcome>(), PackageUpgrade::Outcome::Failed);
+    EXPECT_TRUE(finished.at(0).at(1).toString().contains(QStringLiteral("Not authorized")));
+}
+
+TEST_F(AptThroughPkexec, NoPkexecAtAllIsAFailure) {
+    qputenv("PATH", QByteArray::fromStdString(bin_.path()));  // an empty folder: nothing to run
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
+    upgrade.start(QStringLiteral("veloro"));
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    EXPECT_EQ(finished.at(0).at(0).value<PackageUpgrade::Outcome>(), PackageUpgrade::Outcome::Failed);
 }
 
 }  // namespace
