@@ -1,10 +1,13 @@
 # The Debian package (cpack -G DEB, see scripts/package): the program folder under /opt/veloro,
 # the launcher and its icon, the dependencies computed from the binaries. The demo service, the
-# operators' tools and the tests are not installed.
+# operators' tools and the tests are not installed. Built with a repository (VELORO_REPOSITORY,
+# VELORO_REPOSITORY_KEY: scripts/package --repository --key), the package also installs that
+# repository's apt source and its signing key, so that the system's updates and the updater
+# bring new versions.
 
 set(VELORO_INSTALL_FOLDER /opt/veloro)
 
-install(TARGETS veloro veloro-encipher RUNTIME DESTINATION ${VELORO_INSTALL_FOLDER})
+install(TARGETS veloro veloro-encipher Update RUNTIME DESTINATION ${VELORO_INSTALL_FOLDER})
 # data/ is the program folder's files as shipped, Config.ini among them: the settings a user
 # starts with, copied to the user's configuration folder on first use.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELORO_INSTALL_FOLDER})
@@ -14,6 +17,33 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/veloro.png DESTINATION share/icons/h
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ${VELORO_INSTALL_FOLDER}/veloro ${CMAKE_BINARY_DIR}/packaging/veloro SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/veloro DESTINATION bin)
+
+set(VELORO_REPOSITORY "" CACHE STRING "Address of the apt repository the package takes its updates from")
+set(VELORO_REPOSITORY_KEY "" CACHE FILEPATH "The repository's signing key, exported from gpg (binary or armoured)")
+set(VELORO_REPOSITORY_SUITE stable CACHE STRING "The repository's suite")
+if(VELORO_REPOSITORY)
+  if(NOT EXISTS "${VELORO_REPOSITORY_KEY}")
+    message(FATAL_ERROR "VELORO_REPOSITORY needs VELORO_REPOSITORY_KEY, the repository's key file")
+  endif()
+  # A keyring apt reads needs no armour; gpg --dearmor would need a home, so the key is taken
+  # as exported and named for its form.
+  file(READ "${VELORO_REPOSITORY_KEY}" key_start LIMIT 5)
+  if(key_start STREQUAL "-----")
+    set(keyring veloro-archive-keyring.asc)
+  else()
+    set(keyring veloro-archive-keyring.gpg)
+  endif()
+  configure_file("${VELORO_REPOSITORY_KEY}" ${CMAKE_BINARY_DIR}/packaging/${keyring} COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/veloro.sources.in ${CMAKE_BINARY_DIR}/packaging/veloro.sources @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${keyring} DESTINATION share/keyrings)
+  # /etc is not under the package's /usr prefix.
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/veloro.sources DESTINATION /etc/apt/sources.list.d)
+  # The entry is a conffile: kept with the user's changes on an upgrade, gone on a purge.
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles "/etc/apt/sources.list.d/veloro.sources\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
+else()
+  file(REMOVE ${CMAKE_BINARY_DIR}/packaging/veloro.sources ${CMAKE_BINARY_DIR}/packaging/conffiles)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veloro)
@@ -29,7 +59,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found from the binaries: the link opener.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Not found from the binaries: the link opener, and what the updater upgrades through as a user.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, packagekit | pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

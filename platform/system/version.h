@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "versionnumber.h"
+
 namespace veloro {
 
 inline constexpr std::string_view kVersion = VELORO_VERSION;

@@ -546,9 +546,10 @@ class ScenarioServer:
     Anything else is answered 404. Every request is recorded in order of arrival.
     """
 
-    def __init__(self, pages=None, namespace=None):
+    def __init__(self, pages=None, namespace=None, port=0):
         self._pages = dict(pages or {})
         self._namespace = namespace
+        self._port = port
         self._lock = threading.Lock()
         self._requests = []
         self._connections = {}
@@ -564,7 +565,7 @@ class ScenarioServer:
 
     def start(self):
         def make():
-            return _ThreadingServer(("127.0.0.1", 0), _ServerHandler)
+            return _ThreadingServer(("127.0.0.1", self._port), _ServerHandler)
 
         self._server = self._namespace.call_inside(make) if self._namespace else make()
         self._server.owner = self
@@ -1428,8 +1429,10 @@ class ShellTestCase(unittest.TestCase):
     Class attributes to adjust: screen (Xvfb screen), config (Config.ini), pages (the scenario server's table),
     network: HOST_NETWORK (the test machine's), NO_NETWORK (a namespace with loopback alone: the program finds
     no network) or ISOLATED_NETWORK (a namespace with loopback and a dead-end interface); in a namespace the
-    scenario server listens inside it, next to the program. The desktop: window_manager (None, OPENBOX or XFWM4) and
-    tray (XEMBED: trayer; STATUS_NOTIFIER: the Xfce panel, self.panel, on a session bus; None: no tray at all).
+    scenario server listens inside it, next to the program; server_port: the port it listens on (a free one when
+    0; a fixed one only inside a namespace, where no other test shares the loopback). The desktop: window_manager
+    (None, OPENBOX or XFWM4) and tray (XEMBED: trayer; STATUS_NOTIFIER: the Xfce panel, self.panel, on a session
+    bus; None: no tray at all).
     A failed test leaves screenshots, the program's output and the request log in a folder it prints.
     """
 
@@ -1437,6 +1440,7 @@ class ShellTestCase(unittest.TestCase):
     config = DEFAULT_CONFIG
     pages = {}
     network = HOST_NETWORK
+    server_port = 0
     session_bus = False  # True: a private session bus (self.bus), which the program is given
     bus_activation = True  # False: the session bus starts no service on demand
     window_manager = None  # OPENBOX or XFWM4 (on a session bus, which it brings): that window manager
@@ -1460,7 +1464,7 @@ class ShellTestCase(unittest.TestCase):
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")
             self.namespace = self.enterContext(NetworkNamespace(uplink=self.network == ISOLATED_NETWORK))
-        self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace))
+        self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace, port=self.server_port))
         self.folder = self.enterContext(ProgramFolder(config=self.config, server=self.server.url))
 
     def start_shell(self, *args, env=None, user=None):

@@ -69,11 +69,12 @@ class PackageTest(MainWindowChecks, ShellTestCase):
     def test_package_holds_the_program_folder_launcher_and_icon(self):
         names = {line.split()[-1].removeprefix("./") for line in run(["dpkg-deb", "-c", self.package]).splitlines()
                  if "->" not in line}
-        for needed in (f"{INSTALL_FOLDER}/veloro", f"{INSTALL_FOLDER}/veloro-encipher", f"{INSTALL_FOLDER}/Config.ini",
+        for needed in (f"{INSTALL_FOLDER}/veloro", f"{INSTALL_FOLDER}/veloro-encipher", f"{INSTALL_FOLDER}/Update",
+                       f"{INSTALL_FOLDER}/Config.ini",
                        f"{INSTALL_FOLDER}/Service.ini", f"{INSTALL_FOLDER}/Skins/Default/TopBackground.gif",
                        f"{INSTALL_FOLDER}/Icon/TrayLOGO.ico", f"{INSTALL_FOLDER}/Html/Loading.html", LAUNCHER, ICON):
             self.assertIn(needed, names)
-        for absent in ("demo-server", "veloro-pages", "tests", "demo/"):
+        for absent in ("demo-server", "veloro-pages", "tests", "demo/", "etc/apt", "usr/share/keyrings"):
             self.assertFalse([n for n in names if absent in n], f"{absent} is in the package")
 
         depends = run(["dpkg-deb", "-f", self.package, "Depends"])

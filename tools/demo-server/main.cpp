@@ -1,6 +1,6 @@
 // veloro-demo-server: a small web server for the bundled demo service.
 //
-//   veloro-demo-server [--port N] [--root DIR]
+//   veloro-demo-server [--port N] [--root DIR] [--repository DIR]
 //
 // Serves the files under DIR (default: "demo/site", relative to the current
 // directory) on http://127.0.0.1:N/ (default port 8731), loopback only.
@@ -9,6 +9,10 @@
 // so the pages link to each other correctly on whatever port the server runs.
 // Nothing else in a file is changed: the "ads/" pages are raw GBK bytes and
 // stay exactly as they are on disk apart from that placeholder.
+//
+// With --repository, the files of an apt repository folder (scripts/repo) are
+// served unchanged under "repo/", so that an installed package can upgrade
+// itself from the demo service.
 //
 // Each request is logged to stdout on one line: METHOD PATH STATUS BYTES.
 // SIGINT or SIGTERM stops the server cleanly.
@@ -82,12 +86,13 @@ const FileType *typeFor(const fs::path &file)
 
 void usage(std::ostream &out)
 {
-    out << "usage: veloro-demo-server [--port N] [--root DIR]\n"
+    out << "usage: veloro-demo-server [--port N] [--root DIR] [--repository DIR]\n"
            "  --port N    port to listen on at 127.0.0.1 (default "
         << defaultPort
         << ")\n"
            "  --root DIR  folder to serve (default \""
-        << defaultRoot << "\", relative to the current directory)\n";
+        << defaultRoot << "\", relative to the current directory)\n"
+           "  --repository DIR  an apt repository folder to serve under repo/\n";
 }
 
 [[noreturn]] void badUsage(const std::string &message)
@@ -221,6 +226,7 @@ int main(int argc, char **argv)
 {
     int port = defaultPort;
     std::string rootArgument = defaultRoot;
+    std::string repositoryArgument;
 
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -235,7 +241,7 @@ int main(int argc, char **argv)
             usage(std::cout);
             return 0;
         }
-        if (argument != "--port" && argument != "--root")
+        if (argument != "--port" && argument != "--root" && argument != "--repository")
             badUsage("unknown argument: " + std::string(argv[i]));
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -249,8 +255,8 @@ int main(int argc, char **argv)
             port = *parsed;
         } else {
             if (value.empty())
-                badUsage("--root needs a folder");
-            rootArgument = value;
+                badUsage(argument + " needs a folder");
+            (argument == "--root" ? rootArgument : repositoryArgument) = value;
         }
     }
 
@@ -258,6 +264,13 @@ int main(int argc, char **argv)
     const fs::path root = fs::canonical(rootArgument, error);
     if (error || !fs::is_directory(root))
         badUsage("not a folder: " + rootArgument);
+    fs::path repository;
+    if (!repositoryArgument.empty()) {
+        repository = fs::canonical(repositoryArgument, error);
+        if (error || !fs::is_directory(repository))
+            badUsage("not a folder: " + repositoryArgument);
+    }
+    const std::string repositoryPrefix = "/repo/";
 
     const std::string base = "http://" + std::string(listenHost) + ":" + std::to_string(port) + "/";
 
@@ -301,8 +314,17 @@ int main(int argc, char **argv)
     });
 
     server.Get(".*", [&](const httplib::Request &request, httplib::Response &response) {
+        // The server sends no validators, so an If-Range never matches: the whole file, not a
+        // piece of a newer one to append to a stale partial download (apt resumes that way).
+        if (request.has_header("If-Range"))
+            const_cast<httplib::Request &>(request).ranges.clear();
         fs::path file;
-        switch (lookup(root, request.path, file)) {
+        const bool inRepository =
+            !repository.empty() && request.path.rfind(repositoryPrefix, 0) == 0;
+        const Lookup found = inRepository
+                                 ? lookup(repository, request.path.substr(repositoryPrefix.size() - 1), file)
+                                 : lookup(root, request.path, file);
+        switch (found) {
         case Lookup::Forbidden:
             response.status = 403;
             return;
@@ -325,7 +347,8 @@ int main(int argc, char **argv)
             response.status = 403;
             return;
         }
-        const FileType *type = typeFor(file);
+        // The repository's files are signed: served byte for byte.
+        const FileType *type = inRepository ? nullptr : typeFor(file);
         if (type && type->text)
             replaceAll(content, basePlaceholder, base);
         // The "ads/" pages are switches that the shell polls: never cache.
@@ -368,6 +391,9 @@ int main(int argc, char **argv)
     });
 
     std::printf("veloro-demo-server: serving %s at %s\n", root.string().c_str(), base.c_str());
+    if (!repository.empty())
+        std::printf("veloro-demo-server: serving the repository %s at %srepo/\n", repository.string().c_str(),
+                    base.c_str());
     std::fflush(stdout);
 
     bool listened = server.listen_after_bind();

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "platform/system/systemservices.h"
+#include "platform/system/version.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/popupwindows.h"
@@ -141,7 +142,7 @@ bool MainWindow::setUp() {
 
 bool MainWindow::checkForcedUpgrade() {
     if (ctx.server.fetchSwitch("ads/qzsj.html") != Switch::On) return true;
-    if (ctx.server.fetchSwitch("ads/1.0.1303.21.html") != Switch::On) return true;
+    if (ctx.server.fetchSwitch("ads/" + std::string(kVersion) + ".html") != Switch::On) return true;
     showMessageBox(QStringLiteral("程序已经有新版本，请升级！"), MessageIcon::Information, QStringLiteral("警告"));
     ctx.system.startProgram(ctx.file("Update"));
     ctx.system.endProcess();
