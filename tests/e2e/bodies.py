@@ -1,12 +1,14 @@
 """Server bodies that are not what a page should hold, and the text the program makes of each."""
 
+from harness import ON_GBK
+
 BODIES = {
     "ten_mib": b"<p>" + b"x" * (10 * 1024 * 1024),
     "binary": b"BIN\x00" + bytes(range(256)) * 16,
     "invalid_gbk": b"ab\x81\x30\xffcd",
     "html_error_page": ("<html><head><title>500 Internal Server Error</title></head>"
                         "<body><h1>Internal Server Error</h1></body></html>").encode("gbk"),
-    "on_with_byte_order_mark": b"\xef\xbb\xbf" + "开".encode("gbk"),
+    "on_with_byte_order_mark": b"\xef\xbb\xbf" + ON_GBK,
     "empty": b"",
 }
 

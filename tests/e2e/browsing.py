@@ -3,8 +3,7 @@ the places of things in the windows, and a probe that reports a play page's vide
 
 import threading
 
-from harness import ShellTestCase, wait_until
-from test_startup import MainWindowChecks, near
+from harness import OFF, ON, MainWindowChecks, ShellTestCase, near, wait_until
 
 PROGRAM_NAME = "维洛影音"                 # Name of Chinese Simplified.db (the local mode)
 PLAYER_TITLE = PROGRAM_NAME + " 播放器"
@@ -16,8 +15,8 @@ FIRST_CARD_PLANET = (186, 215)           # orange on the first card's poster
 LOGO = (31, 53)                          # the red logo of a demo page's header, inside a window
 COLUMN_LABELS = {n: (173 + 70 * (n - 2) + 30, 16) for n in range(2, 6)}  # centres, inside the main window
 
-LOCAL_MODE = {"/ads/ksqd.html": "开", "/ads/qzsj.html": "关", "/ads/zdylm1.html": "开", "/ads/zdylm2.html": "开",
-              **{f"/ads/wz{n}kg.html": "关" for n in range(1, 5)}}
+LOCAL_MODE = {"/ads/ksqd.html": ON, "/ads/qzsj.html": OFF, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
+              **{f"/ads/wz{n}kg.html": OFF for n in range(1, 5)}}
 
 # Added to a play page: every 200 ms the page tells the server the state of its video.
 PROBE = (b"<script>setInterval(function () { var v = document.querySelector('video');"

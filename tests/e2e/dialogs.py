@@ -1,11 +1,9 @@
 """The Settings and About pages of the dialog, reached as a user reaches them: the main window's options button,
 then the item of the options menu, chosen with the keyboard."""
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from harness import DEFAULT_CONFIG, OFF, ON, MainWindowChecks, ShellTestCase, wait_until
 from test_exit import choose_from_options_menu
-from test_startup import MainWindowChecks
 
-ON, OFF = "开", "关"
 START_PAGE = "<html><body style='margin:0;background:rgb(30,144,255)'></body></html>"
 # The local mode with nothing else on: no text advertisement, no upgrade, no pop-ups.
 LOCAL_PAGES = {"/ads/ksqd.html": ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,

@@ -1,12 +1,10 @@
 """What the fault scenarios share: the pages of a working start-up, short fetch time-outs, and the checks that
 end every scenario: the program still answers input (or has ended as it should) and Config.ini is whole."""
 
-from harness import DEFAULT_CONFIG, read_ini, wait_until
-from test_startup import MainWindowChecks
-# The start page and its wait are the start-up tests'; the fault modules take them from here.
-from test_startup_pages import AD_LABEL, BROWSER_POINT, START_PAGE, START_PAGE_COLOUR, wait_for_start_page
+from harness import (AD_LABEL, BROWSER_POINT, DEFAULT_CONFIG, OFF, ON, START_PAGE, START_PAGE_COLOUR, MainWindowChecks,
+                     read_ini, wait_for_start_page, wait_until)
+# The start page, its wait and the switch words are the harness's; the fault modules take them from here.
 
-ON, OFF = "开", "关"
 LOCAL_NAME = "维洛影音"            # Name of "Chinese Simplified.db"
 UNTITLED = "veloro"                # what the display shows of a window whose title is empty: Qt's program name
 CLOSE_BUTTON = (950, 4, 26, 20)    # its mouse-over picture is red, its normal one grey

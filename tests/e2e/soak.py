@@ -13,8 +13,7 @@ from pathlib import Path
 from statistics import median
 
 from browsing import COLUMN_LABELS, FIRST_CARD_PLANET, LOGO, PLAYER_TITLE, PROGRAM_NAME, warm
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
-from test_startup import MainWindowChecks
+from harness import DEFAULT_CONFIG, MainWindowChecks, ShellTestCase, wait_until
 
 MINUTES_VARIABLE = "VELORO_SOAK_MINUTES"
 PACE = 3.0                  # seconds from the start of one user action to the next

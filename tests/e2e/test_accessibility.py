@@ -4,10 +4,8 @@ keyboard moves through the title bar with a focus ring in the skin's look."""
 
 from atspi import ACCESSIBLE, AccessibilityBus, press, tree, wait_for_tree
 from dialogs import LOCAL_PAGES, DialogTestCase
-from harness import DEFAULT_CONFIG, wait_until
-from test_startup import near
+from harness import DEFAULT_CONFIG, OFF, ON, near, wait_until
 
-ON, OFF = "开", "关"
 AD_CAPTION = "今晚首映"
 # The local mode with column 4 switched off and text advertisement 1 on.
 PAGES = {**LOCAL_PAGES, "/ads/zdylm1.html": OFF, "/ads/wz1kg.html": ON, "/ads/ads1rn.html": AD_CAPTION}

@@ -3,12 +3,9 @@ closed it; its click-through opens in the user's web browser. The test waits the
 
 import time
 
-from harness import ShellTestCase, wait_until
-from test_startup import MainWindowChecks, near
-from test_startup_pages import SERVER, START_PAGE
+from harness import ON, SERVER, START_PAGE, MainWindowChecks, ShellTestCase, near, wait_until
 from test_web_links import link_page
 
-ON = "开"
 TITLE = "维洛影音 背投广告"
 CLOSE_BUTTON = (567 + 13, 4 + 10)
 BACKDROP_COLOUR = (250, 200, 30)

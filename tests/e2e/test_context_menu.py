@@ -2,8 +2,7 @@
 the menu look, and its Back item takes the page back."""
 
 from browsing import DemoSiteCase
-from harness import DEFAULT_CONFIG, wait_until
-from test_startup import near
+from harness import DEFAULT_CONFIG, near, wait_until
 
 FIRST_COLOUR, SECOND_COLOUR = (200, 60, 40), (40, 120, 200)
 FIRST = ("<html><body style='margin:0;background:rgb{}'><a href='/second.html' style='display:block;height:596px'>"

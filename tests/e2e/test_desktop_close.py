@@ -2,10 +2,8 @@
 own close button does, and the end of the session ends the program without the exit pop-up."""
 
 from browsing import FIRST_CARD, DemoSiteCase
-from harness import DEFAULT_CONFIG, OPENBOX, XFWM4, wait_until
-from test_exit import EXIT_POPUP, EXIT_POPUP_PAGE, ON, OFF
-from test_startup import SKIN_DARK, near
-from test_startup_pages import SERVER, shell_fetches
+from harness import DEFAULT_CONFIG, OFF, ON, OPENBOX, SERVER, SKIN_DARK, XFWM4, near, shell_fetches, wait_until
+from test_exit import EXIT_POPUP, EXIT_POPUP_PAGE
 
 EXIT_PAGES = ("/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html")
 

@@ -1,10 +1,9 @@
 """The tray on the kinds of desktop users have, under a window manager: an XEmbed tray (trayer, under openbox), a
 StatusNotifier tray (the Xfce panel under xfwm4, which draws the program's menu itself) and no tray at all."""
 
-from harness import DEFAULT_CONFIG, OPENBOX, STATUS_NOTIFIER, XFWM4, ShellTestCase, wait_until
+from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, SKIN_DARK, START_PAGE, STATUS_NOTIFIER, XFWM4, MainWindowChecks,
+                     ShellTestCase, near, wait_until)
 from test_options_menu import drawn_in_menu_look, is_green, is_red
-from test_startup import SKIN_DARK, MainWindowChecks, near
-from test_startup_pages import LOCAL, START_PAGE
 import test_tray
 from test_exit import OPTIONS_BUTTON
 from test_tray import CLOSE_BUTTON

@@ -2,11 +2,9 @@
 
 import time
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
-from test_startup import MainWindowChecks, near
-from test_startup_pages import LOCAL, SERVER, START_PAGE, shell_fetches, wait_for_start_page
+from harness import (DEFAULT_CONFIG, LOCAL, OFF, ON, SERVER, START_PAGE, MainWindowChecks, ShellTestCase, near,
+                     shell_fetches, wait_for_start_page, wait_until)
 
-ON, OFF = "开", "关"
 CLOSE_BUTTON = (950 + 13, 4 + 10)
 OPTIONS_BUTTON = (847 + 22, 4 + 13)
 EXIT_POPUP = "Veloro网络影音系列退弹广告"

@@ -1,11 +1,8 @@
 """On exit in the server mode the server may force the interface language of the next start."""
 
-from harness import ShellTestCase
+from harness import OFF, ON, SERVER, START_PAGE, MainWindowChecks, ShellTestCase
 from test_exit import DOWN_TO_EXIT, choose_from_options_menu
-from test_startup import MainWindowChecks
-from test_startup_pages import SERVER, START_PAGE
 
-ON, OFF = "开", "关"
 
 
 class ForcedLanguageTest(MainWindowChecks, ShellTestCase):

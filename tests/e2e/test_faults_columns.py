@@ -5,8 +5,7 @@ answering input."""
 from browsing import COLUMN_LABELS
 from faults import (BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, FaultChecks, short_timeouts,
                     wait_for_start_page)
-from harness import ShellTestCase, read_ini, wait_until
-from test_startup import near
+from harness import ShellTestCase, near, read_ini, wait_until
 
 RED, GREEN = (220, 20, 20), (20, 200, 60)
 

@@ -5,8 +5,7 @@ import shutil
 
 from faults import (BROWSER_POINT, DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, START_PAGE_COLOUR,
                     FaultChecks, with_markers, wait_for_start_page)
-from harness import DEFAULT_CONFIG, ShellTestCase
-from test_startup import SKIN_DARK, near
+from harness import DEFAULT_CONFIG, SKIN_DARK, ShellTestCase, near
 
 NOBODY = (65534, 65534)  # permission bits do not stop root, so this run is another user's
 

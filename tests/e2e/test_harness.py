@@ -7,10 +7,9 @@ import subprocess
 import sys
 import unittest
 
-from harness import (OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, XFWM4, Display, NetworkNamespace,
-                     ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout, read_ini, wait_until)
-
-ON, OFF = b"\xbf\xaa", b"\xb9\xd8"  # "开" and "关" in GBK
+from harness import (OFF, OFF_GBK, ON, ON_GBK, OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, XFWM4, Display,
+                     NetworkNamespace, ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout,
+                     read_ini, wait_until)
 
 
 def fetch(connection, target, method="GET", body=None):
@@ -36,9 +35,9 @@ class ScenarioServerTest(unittest.TestCase):
 
     def setUp(self):
         self.server = self.enterContext(ScenarioServer({
-            "/ads/switch.asp": "开",
+            "/ads/switch.asp": ON,
             "/ads/raw.asp": b"\x00\xff",
-            "/ads/gone.asp": (500, "关"),
+            "/ads/gone.asp": (500, OFF),
             "/ads/q.asp?id=2": "two",
             "/ads/q.asp": "any",
             "/ads/echo.asp": lambda request: (201, request.body, {"X-Echo": request.method}),
@@ -47,9 +46,9 @@ class ScenarioServerTest(unittest.TestCase):
         self.addCleanup(self.connection.close)
 
     def test_bodies_statuses_and_not_found(self):
-        self.assertEqual(fetch(self.connection, "/ads/switch.asp"), (200, ON))
+        self.assertEqual(fetch(self.connection, "/ads/switch.asp"), (200, ON_GBK))
         self.assertEqual(fetch(self.connection, "/ads/raw.asp"), (200, b"\x00\xff"))
-        self.assertEqual(fetch(self.connection, "/ads/gone.asp"), (500, OFF))
+        self.assertEqual(fetch(self.connection, "/ads/gone.asp"), (500, OFF_GBK))
         self.assertEqual(fetch(self.connection, "/ads/q.asp?id=2"), (200, b"two"))
         self.assertEqual(fetch(self.connection, "/ads/q.asp?id=3"), (200, b"any"))
         self.assertEqual(fetch(self.connection, "/ads/missing.asp")[0], 404)
@@ -80,8 +79,8 @@ class ScenarioServerTest(unittest.TestCase):
         self.assertIn("/c", str(caught.exception))
 
     def test_pages_change_while_running(self):
-        self.server.set_page("/later", "开")
-        self.assertEqual(fetch(self.connection, "/later"), (200, ON))
+        self.server.set_page("/later", ON)
+        self.assertEqual(fetch(self.connection, "/later"), (200, ON_GBK))
         self.server.remove_page("/later")
         self.assertEqual(fetch(self.connection, "/later")[0], 404)
 
@@ -89,7 +88,7 @@ class ScenarioServerTest(unittest.TestCase):
 class ProgramFolderTest(unittest.TestCase):
 
     def setUp(self):
-        self.folder = self.enterContext(ProgramFolder(config={"Language": "2", "名称": "开"},
+        self.folder = self.enterContext(ProgramFolder(config={"Language": "2", "名称": ON},
                                                       server="http://127.0.0.1:1/"))
 
     def test_is_a_private_copy(self):
@@ -99,8 +98,9 @@ class ProgramFolderTest(unittest.TestCase):
         self.assertEqual(os.stat(self.folder.runtime_dir).st_mode & 0o777, 0o700)
 
     def test_config_in_gbk(self):
-        self.assertEqual(self.folder.config_path.read_bytes(), b"[Config]\nLanguage=2\n\xc3\xfb\xb3\xc6=" + ON + b"\n")
-        self.assertEqual(self.folder.read_config(), {"Language": "2", "名称": "开"})
+        self.assertEqual(self.folder.config_path.read_bytes(),
+                         b"[Config]\nLanguage=2\n\xc3\xfb\xb3\xc6=" + ON_GBK + b"\n")
+        self.assertEqual(self.folder.read_config(), {"Language": "2", "名称": ON})
 
     def test_server_pointed_at_with_the_key_kept(self):
         source = (self.folder.source / "Service.ini").read_bytes().split(b"\n")
@@ -124,8 +124,8 @@ class ProgramFolderTest(unittest.TestCase):
 
     def test_read_ini_sections(self):
         path = self.folder.root / "x.ini"
-        path.write_bytes(b"; note\n[A]\nk=1\n[Config]\nk=" + OFF + b"\n")
-        self.assertEqual(read_ini(path, "Config"), {"k": "关"})
+        path.write_bytes(b"; note\n[A]\nk=1\n[Config]\nk=" + OFF_GBK + b"\n")
+        self.assertEqual(read_ini(path, "Config"), {"k": OFF})
 
 
 class DisplayAndShellTest(unittest.TestCase):

@@ -1,9 +1,8 @@
 """The maximize button lays the main window out over the whole screen and back, and the minimize button
 leaves the layout alone."""
 
-from harness import ShellTestCase, wait_until
-from test_startup import SKIN_DARK, MainWindowChecks, near
-from test_startup_pages import LOCAL, START_PAGE, START_PAGE_COLOUR, wait_for_start_page
+from harness import (LOCAL, SKIN_DARK, START_PAGE, START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, near,
+                     wait_for_start_page, wait_until)
 
 MAXIMIZE = (922 + 13, 4 + 10)
 MAXIMIZE_FULL_SCREEN = (1366 - 62 + 13, 4 + 10)   # 62 pixels left of the right edge

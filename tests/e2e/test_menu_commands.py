@@ -1,12 +1,9 @@
 """The options menu's commands: Upgrade starts the updater and ends the program, whatever else is open;
 Contact support hands the messenger link to the desktop's link opener, and says so when nothing handles it."""
 
-from harness import ShellTestCase, wait_until
+from harness import ON, POPUP_PAGE, SERVER, START_PAGE, MainWindowChecks, ShellTestCase, wait_until
 from test_exit import choose_from_options_menu
-from test_startup import MainWindowChecks
-from test_startup_pages import POPUP_PAGE, SERVER, START_PAGE
 
-ON = "开"
 DOWN_TO_CONTACT, DOWN_TO_UPGRADE = 3, 4   # in the Simplified Chinese menu
 SIDE_POPUP = "广告组件"
 

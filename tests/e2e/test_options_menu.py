@@ -1,10 +1,8 @@
 """The options button pops up the options menu of the language in force, at the mouse pointer, in the
 program's menu look."""
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from harness import DEFAULT_CONFIG, LOCAL, MAIN_WINDOW, START_PAGE, MainWindowChecks, ShellTestCase, near, wait_until
 from test_exit import OPTIONS_BUTTON
-from test_startup import MAIN_WINDOW, MainWindowChecks, near
-from test_startup_pages import LOCAL, START_PAGE
 
 MENU_BACKGROUND = (249, 248, 247)
 ICON_COLUMNS = range(2, 30)         # where the items' icons are drawn

@@ -9,8 +9,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ShellTestCase, program_folder_source, read_ini, wait_until
-from test_startup import MainWindowChecks
+from harness import OFF, ON, MainWindowChecks, ShellTestCase, program_folder_source, read_ini, wait_until
 
 VERSION = "1.0.1303.21"
 INSTALL_FOLDER = "opt/veloro"
@@ -18,7 +17,6 @@ LAUNCHER = "usr/share/applications/veloro.desktop"
 ICON = "usr/share/icons/hicolor/64x64/apps/veloro.png"
 NOBODY = (65534, 65534)
 MARKERS = ("APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize")
-ON, OFF = "开", "关"
 PAGES = {"/ads/ksqd.html": OFF, "/ads/namejt.html": "维洛影音", "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
          "/ads/wz1kg.html": OFF, "/ads/qzsj.html": OFF, "/ads/btkg.html": OFF, "/ads/ytkg.html": OFF,
          "/": "<html><body style='margin:0;background:#1e90ff'></body></html>"}

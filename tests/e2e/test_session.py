@@ -4,12 +4,10 @@ chosen a platform; and how the program names itself to the service's server."""
 import unittest
 from pathlib import Path
 
-from harness import ShellTestCase, wait_until
-from test_startup import MainWindowChecks, START_SWITCH_PAGE
-from test_startup_pages import START_PAGE, wait_for_start_page
+from harness import (OFF, ON, START_PAGE, START_SWITCH_PAGE, MainWindowChecks, ShellTestCase, wait_for_start_page,
+                     wait_until)
 
 WAYLAND_SESSION = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": "wayland-0"}  # no compositor behind it
-ON, OFF = "开", "关"
 LOCAL_MODE = {START_SWITCH_PAGE: ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON, "/ads/wz1kg.html": OFF,
               "/ads/qzsj.html": OFF, "/": START_PAGE}
 SIGN_IN = "session=7f3a9c"

@@ -4,34 +4,11 @@ modes; the forced upgrade; the side pop-up; the first text advertisement."""
 import threading
 import time
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
-from test_startup import MainWindowChecks, near
+from harness import (AD_LABEL, BROWSER_POINT, DEFAULT_CONFIG, LOCAL, ON, POPUP_COLOUR, POPUP_PAGE, SERVER, START_PAGE,
+                     START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, near, shell_fetches, wait_until)
 
-ON, OFF = "开", "关"
-START_PAGE_COLOUR = (30, 144, 255)
-START_PAGE = f"<html><body style='margin:0;background:rgb{START_PAGE_COLOUR}'></body></html>"
-POPUP_COLOUR = (20, 170, 90)
-POPUP_PAGE = f"<html><body style='margin:0;background:rgb{POPUP_COLOUR}'></body></html>"
-BROWSER_POINT = (492, 320)          # inside the browser area of the main window
 LOADING_DARK = 60                   # the loading page is dark: every channel below this
 AD_COLOUR = (192, 96, 0)
-AD_LABEL = (464, 4, 360, 24)        # text advertisement 1 in the title bar
-
-LOCAL = {"/ads/ksqd.html": ON, "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
-         "/ads/wz1kg.html": OFF, "/ads/qzsj.html": OFF}
-SERVER = dict(LOCAL, **{"/ads/ksqd.html": OFF, "/ads/btkg.html": OFF, "/ads/ytkg.html": OFF})
-
-
-def wait_for_start_page(shell, window, timeout=30):
-    """Waits until the start page is in view in the main window's browser area."""
-    x, y = BROWSER_POINT
-    wait_until(lambda: near(shell.pixel(window, x, y), START_PAGE_COLOUR), timeout, "the start page in view",
-               detail=lambda: shell.pixel(window, x, y))
-
-
-def shell_fetches(server):
-    """The switch and text pages the shell fetched itself, in order."""
-    return [t for t in server.targets() if t.startswith("/ads/") and not t.endswith(("youtan.html", "tuitan.html"))]
 
 
 class HeldStartPage:

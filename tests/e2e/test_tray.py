@@ -3,10 +3,8 @@ options menu."""
 
 import time
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
-from test_startup import SKIN_DARK, MainWindowChecks, near
+from harness import DEFAULT_CONFIG, LOCAL, SKIN_DARK, START_PAGE, MainWindowChecks, ShellTestCase, near, wait_until
 from test_options_menu import drawn_in_menu_look
-from test_startup_pages import LOCAL, START_PAGE
 
 CLOSE_BUTTON = (950 + 13, 4 + 10)   # the middle of the close button in the title bar
 

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ISOLATED_NETWORK, ScenarioServer, ShellTestCase, wait_until
+from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
 OLD, NEW = "1.0.1303.21", "1.0.1303.22"
@@ -29,7 +29,6 @@ APT_ARCHIVES = Path("/var/cache/apt/archives")
 PACKAGE = "veloro"
 ARCH = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, timeout=30).stdout.strip()
 
-ON, OFF = "开", "关"
 START_PAGE = "<html><body style='margin:0;background:#1e90ff'></body></html>"
 PAGES = {"/ads/ksqd.html": OFF, "/ads/namejt.html": "维洛影音", "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
          "/ads/wz1kg.html": OFF, "/ads/btkg.html": OFF, "/ads/ytkg.html": OFF, "/": START_PAGE,

@@ -1,12 +1,10 @@
 """An advertisement's click-through (a target=_blank link) in the side pop-up, the exit pop-up or the main window
 when it leaves the request alone opens in the user's web browser through xdg-open, and outlives the program."""
 
-from harness import DEFAULT_CONFIG, ShellTestCase, wait_until
+from harness import (BROWSER_POINT, DEFAULT_CONFIG, OFF, ON, SERVER, START_PAGE, START_PAGE_COLOUR, MainWindowChecks,
+                     ShellTestCase, near, wait_for_start_page, wait_until)
 from test_exit import CLOSE_BUTTON, EXIT_POPUP, choose_from_options_menu
-from test_startup import MainWindowChecks, near
-from test_startup_pages import BROWSER_POINT, SERVER, START_PAGE, START_PAGE_COLOUR, wait_for_start_page
 
-ON, OFF = "开", "关"
 SIDE_POPUP = "广告组件"
 EXIT_POPUP_CLOSE = (281 + 25, 10)
 DOWN_TO_EXIT = 6

@@ -10,6 +10,7 @@
 #include "core/textnumber.h"
 #include "platform/system/gbk.h"
 #include "tests/fuzz/fuzzinput.h"
+#include "tests/support/switchbodies.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(text.find('\0') == std::string::npos, "the text ends before a zero byte");
 
     const veloro::Switch s = veloro::readSwitch(text);
-    require((s == veloro::Switch::On) == (beforeZero == "\xBF\xAA"), "only the GBK bytes of 开 are on");
-    require((s == veloro::Switch::Off) == (beforeZero == "\xB9\xD8"), "only the GBK bytes of 关 are off");
+    require((s == veloro::Switch::On) == (beforeZero == veloro::test::kOnGbk), "only the GBK bytes of 开 are on");
+    require((s == veloro::Switch::Off) == (beforeZero == veloro::test::kOffGbk), "only the GBK bytes of 关 are off");
 
     // Bytes that decode without a replacement character encode back to themselves.
     if (text.find("\xEF\xBF\xBD") == std::string::npos) {

@@ -9,21 +9,22 @@
 #include "core/pagetable.h"
 #include "platform/system/files.h"
 #include "tests/support/pageserver.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/toolrun.h"
 
 namespace veloro {
 namespace {
 
+using test::kOnGbk;
+using test::kOffGbk;
 using test::shellQuoted;
-
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
 
 // A body that fits each kind.
 std::string goodBody(PageKind kind) {
     switch (kind) {
         case PageKind::Page: return "<html><body>page</body></html>";
-        case PageKind::Switch: return kOn;
+        case PageKind::Switch: return kOnGbk;
         case PageKind::Number: return "300";
         case PageKind::Address: return "http://127.0.0.1:8731/x.html";
         case PageKind::Link: return "http://127.0.0.1:8731/x.html";
@@ -73,7 +74,7 @@ TEST_F(PagesTool, CheckPrintsOneLinePerProblemWithWhatThePageHoldsAndWhatTheShel
         std::string holds, fragment;
     };
     const Broken broken[] = {
-        {"ads/ksqd.html", kOn + "\n", "holds \"开\\n\" (bytes BF AA 0A)", "starts in neither mode"},
+        {"ads/ksqd.html", kOnGbk + "\n", "holds \"开\\n\" (bytes BF AA 0A)", "starts in neither mode"},
         {"ads/zdylm1.html", "\xE5\xBC\x80", "(bytes E5 BC 80)", "save it in GBK, not UTF-8"},
         {"ads/btsj.html", "0", "holds \"0\"", "not a positive period"},
         {"ads/zdylm2dz.html", "{{BASE}}featured/", "holds \"{{BASE}}featured/\"", "not an absolute http or https"},
@@ -106,8 +107,8 @@ TEST_F(PagesTool, PagesBehindASwitchThatIsOffAreNotChecked) {
     auto site = goodSite();
     site.erase("ads/ads1rn.html");
     site["ads/ads1dz.html"] = "";
-    site["ads/wz1kg.html"] = kOff;
-    site["ads/qzsj.html"] = kOff;
+    site["ads/wz1kg.html"] = kOffGbk;
+    site["ads/qzsj.html"] = kOffGbk;
     site.erase("ads/1.0.1303.21.html");
     site.erase("");
     site["index.php"] = "<?php echo 'start'; ?>";  // the start page may be any index page
@@ -116,7 +117,7 @@ TEST_F(PagesTool, PagesBehindASwitchThatIsOffAreNotChecked) {
     EXPECT_EQ(passed.exitCode, 0) << passed.out;
     EXPECT_EQ(passed.out, "All 37 pages that the shell reads fit; 3 behind a switch that reads 关 were not checked.\n");
 
-    ASSERT_TRUE(writeFileAtomically(file("ads/wz1kg.html"), kOn));
+    ASSERT_TRUE(writeFileAtomically(file("ads/wz1kg.html"), kOnGbk));
     test::ToolRun result = check();
     EXPECT_EQ(result.exitCode, 1);
     auto printed = lines(result.out);
@@ -133,7 +134,7 @@ TEST_F(PagesTool, CheckReadsARunningServerWithTheShellsClient) {
     EXPECT_EQ(server.requests().size(), serverPageTable().size());
     for (auto& r : server.requests()) EXPECT_EQ(r.userAgent, "Veloro/1.0.1303.21 (Linux)");
 
-    server.set("/ads/ttkg.html", kOn, 404);
+    server.set("/ads/ttkg.html", kOnGbk, 404);
     server.set("/ads/bb.html", "");
     test::ToolRun bad = run("check " + server.base().substr(0, server.base().size() - 1));  // no final "/"
     EXPECT_EQ(bad.exitCode, 1);
@@ -159,13 +160,13 @@ TEST_F(PagesTool, AServerThatIsNotThereIsOneProblem) {
 
 TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     auto site = goodSite();
-    site["ads/ksqd.html"] = kOff;
-    site["ads/zdylm2.html"] = kOff;
+    site["ads/ksqd.html"] = kOffGbk;
+    site["ads/zdylm2.html"] = kOffGbk;
     site["ads/zdylm1dz.html"] = "http://127.0.0.1:8731/games/";
-    site["ads/wz3kg.html"] = kOff;
+    site["ads/wz3kg.html"] = kOffGbk;
     site["ads/ads1rn.html"] = "\xD0\xC2\xC6\xAC";  // 新片
     site["ads/ads1dz.html"] = "mailto:ads@video.example\r\n";
-    site["ads/wz2kg.html"] = kOn;
+    site["ads/wz2kg.html"] = kOnGbk;
     site["ads/ads2dz.html"] = "javascript:alert(1)";
     site["ads/btsj.html"] = "1.5";
     writeSite(site);
@@ -187,8 +188,8 @@ TEST_F(PagesTool, SetWritesTheExactGbkBytesWithoutALineBreak) {
         std::string page, text, bytes;
     };
     const Case cases[] = {
-        {"ads/ksqd.html", "关", kOff},
-        {"zdylm1.html", "开", kOn},  // the folder ads/ may be left out
+        {"ads/ksqd.html", "关", kOffGbk},
+        {"zdylm1.html", "开", kOnGbk},  // the folder ads/ may be left out
         {"ads/namejt.html", "维洛影音", "\xCE\xAC\xC2\xE5\xD3\xB0\xD2\xF4"},
         {"ads/btsj.html", "300", "300"},
         {"ads/rjyy.html", "3", "3"},
@@ -223,7 +224,7 @@ TEST_F(PagesTool, SetRefusesWhatTheShellCannotUseAndLeavesThePage) {
         EXPECT_EQ(result.exitCode, 2) << c.args;
         EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
     }
-    EXPECT_EQ(readWholeFile(file("ads/ksqd.html")), kOn);
+    EXPECT_EQ(readWholeFile(file("ads/ksqd.html")), kOnGbk);
     EXPECT_EQ(check().exitCode, 0);
 
     EXPECT_EQ(run("set --force " + shellQuoted(dir.path()) + " ads/ksqd.html on").exitCode, 0);

@@ -7,9 +7,13 @@
 #include <set>
 
 #include "core/serveraddress.h"
+#include "tests/support/switchbodies.h"
 
 namespace veloro {
 namespace {
+
+using test::kOnGbk;
+using test::kOffGbk;
 
 struct BodyCase {
     const char* name;
@@ -24,8 +28,6 @@ TEST_P(PageBody, FitsItsKindExactlyWhenTheShellCanUseIt) {
     const BodyCase& c = GetParam();
     EXPECT_EQ(!pageProblem(c.kind, bodyToText(c.body)).has_value(), c.fits);
 }
-
-const std::string kOnGbk = "\xBF\xAA", kOffGbk = "\xB9\xD8";
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PageBody,

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/gbk.h"
+#include "tests/support/switchbodies.h"
 
 namespace veloro {
 namespace {
+
+using test::kOnGbk;
+using test::kOffGbk;
 
 const std::string kKey = "k3y text: 钥匙 with Chinese 和 ASCII";
 
@@ -54,7 +58,7 @@ TEST(DecipherText, GivesNothingForAnotherKeyOrAnAlteredValue) {
 
 TEST(BodyToText, EndsBeforeTheFirstZeroByte) {
     EXPECT_EQ(bodyToText(std::string("ab\0cd", 5)), "ab");
-    EXPECT_EQ(bodyToText(std::string("\xBF\xAA\0\xB9\xD8", 5)), "开");
+    EXPECT_EQ(bodyToText(kOnGbk + std::string(1, '\0') + kOffGbk), "开");
     EXPECT_EQ(bodyToText(std::string("\0", 1)), "");
     EXPECT_EQ(bodyToText("\xD3\xB0\xCA\xD3"), "影视");
 }
@@ -65,16 +69,16 @@ TEST(ReadSwitch, OnlyTheExactGbkWordsCount) {
         Switch expected;
     };
     for (const auto& c : std::vector<Case>{
-             {"\xBF\xAA", Switch::On},
-             {"\xB9\xD8", Switch::Off},
-             {"\xBF\xAA\n", Switch::Neither},
-             {"\xBF\xAA\r\n", Switch::Neither},
-             {" \xBF\xAA", Switch::Neither},
-             {"\xE5\xBC\x80", Switch::Neither},          // "开" in UTF-8
-             {"\xEF\xBB\xBF\xBF\xAA", Switch::Neither},  // with a byte-order mark
-             {"\xBF", Switch::Neither},                  // half a character
-             {"\xBF\xAA\xFF", Switch::Neither},          // followed by an invalid byte
-             {std::string("\xBF\xAA\0x", 4), Switch::On},
+             {kOnGbk, Switch::On},
+             {kOffGbk, Switch::Off},
+             {kOnGbk + "\n", Switch::Neither},
+             {kOnGbk + "\r\n", Switch::Neither},
+             {" " + kOnGbk, Switch::Neither},
+             {"\xE5\xBC\x80", Switch::Neither},           // "开" in UTF-8
+             {"\xEF\xBB\xBF" + kOnGbk, Switch::Neither},  // with a byte-order mark
+             {"\xBF", Switch::Neither},                   // half a character
+             {kOnGbk + "\xFF", Switch::Neither},          // followed by an invalid byte
+             {kOnGbk + std::string("\0x", 2), Switch::On},
              {"", Switch::Neither},
              {"<html>404</html>", Switch::Neither},
          }) {

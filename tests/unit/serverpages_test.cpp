@@ -11,11 +11,14 @@
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
 #include "tests/support/pageserver.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
 
 namespace veloro {
 namespace {
 
+using test::kOffGbk;
+using test::kOnGbk;
 using test::PageServer;
 
 const HttpTimeouts kShort{1000, 1000};
@@ -49,8 +52,8 @@ int unusedPort() {
 
 TEST(FetchPage, ReadsSwitchTextAndNumberPages) {
     PageServer server;
-    server.set("/ads/ksqd.html", "\xBF\xAA");
-    server.set("/ads/btkg.html", "\xB9\xD8");
+    server.set("/ads/ksqd.html", kOnGbk);
+    server.set("/ads/btkg.html", kOffGbk);
     server.set("/ads/nameyy.html", "Veloro Video");
     server.set("/ads/namejt.html", "\xD3\xB0\xCA\xD3");
     server.set("/ads/btsj.html", "300");
@@ -66,10 +69,10 @@ TEST(FetchPage, ReadsSwitchTextAndNumberPages) {
 
 TEST(FetchPage, BodiesThatAreNotExactlyTheWordAreNeitherOnNorOff) {
     PageServer server;
-    server.set("/a", std::string("\xBF\xAA\0junk", 6));
-    server.set("/b", "\xBF\xAA\n");
+    server.set("/a", kOnGbk + std::string("\0junk", 5));
+    server.set("/b", kOnGbk + "\n");
     server.set("/c", "\xE5\xBC\x80");
-    server.set("/d", "\xBF\xAA", 404);
+    server.set("/d", kOnGbk, 404);
     ServerPages pages(server.base(), kShort);
     EXPECT_EQ(pages.fetchPage("a"), "开");  // ends before the zero byte
     EXPECT_EQ(pages.fetchSwitch("a"), Switch::On);
@@ -107,7 +110,7 @@ TEST(FetchPage, ARefusedConnectionGivesTheEmptyText) {
 TEST(FetchPage, FollowsRedirects) {
     httplib::Server server;
     server.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
-    server.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("\xBF\xAA", "text/html"); });
+    server.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content(kOnGbk, "text/html"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread t([&] { server.listen_after_bind(); });
     test::waitUntilRunning(server);
@@ -138,12 +141,12 @@ TEST(FetchPage, NamesTheProgramAndItsVersion) {
 
 TEST(FetchReply, TellsWhyAFetchFailed) {
     PageServer server;
-    server.set("/a", "\xBF\xAA");
+    server.set("/a", kOnGbk);
     server.set("/gone", "x", 410);
     HttpClient http(kShort);
     HttpReply ok = http.fetch(server.base() + "a");
     EXPECT_TRUE(ok.ok);
-    EXPECT_EQ(ok.body, "\xBF\xAA");
+    EXPECT_EQ(ok.body, kOnGbk);
     HttpReply gone = http.fetch(server.base() + "gone");
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.status, 410);

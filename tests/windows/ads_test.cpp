@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
@@ -13,7 +14,8 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using test::kOnGbk;
+using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 class TextAdvertisement : public ::testing::Test {
@@ -28,7 +30,7 @@ protected:
 };
 
 TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColour) {
-    app.server.set("/ads/wz2kg.html", kOn);
+    app.server.set("/ads/wz2kg.html", kOnGbk);
     app.server.set("/ads/ads2rn.html", "\xD0\xC2\xC6\xAC");  // 新片
     TransparentLabel* l = label();
     EXPECT_EQ(l->objectName(), "文字广告2");
@@ -42,7 +44,7 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColour) {
 }
 
 TEST_F(TextAdvertisement, SwitchOffOrNeitherKeepsItHiddenWithoutAskingForTheCaption) {
-    for (const std::string& body : {kOff, kOn + "\n", std::string("")}) {
+    for (const std::string& body : {kOffGbk, kOnGbk + "\n", std::string("")}) {
         app.server.clearRequests();
         app.server.set("/ads/wz2kg.html", body);
         TransparentLabel* l = label();
@@ -57,7 +59,7 @@ TEST_F(TextAdvertisement, TheSecondAnswerDecides) {
     httplib::Server flip;
     int asked = 0;
     flip.Get("/ads/wz3kg.html", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(++asked == 1 ? kOn : kOff, "text/html");
+        res.set_content(++asked == 1 ? kOnGbk : kOffGbk, "text/html");
     });
     flip.Get("/ads/ads3rn.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/html"); });
     int port = flip.bind_to_any_port("127.0.0.1");
@@ -112,7 +114,7 @@ protected:
 };
 
 TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCountdownEnds) {
-    app.server.set("/ads/ytkg.html", kOn);
+    app.server.set("/ads/ytkg.html", kOnGbk);
     auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isVisible());
@@ -132,7 +134,7 @@ TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCoun
 }
 
 TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
-    app.server.set("/ads/ytkg.html", kOff);
+    app.server.set("/ads/ytkg.html", kOffGbk);
     EXPECT_EQ(app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
     EXPECT_EQ(app.state.SidePopupSwitch, "关");
 }
@@ -148,7 +150,7 @@ TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
 }
 
 TEST_F(Popups, SideCloseButtonClosesIt) {
-    app.server.set("/ads/ytkg.html", kOn);
+    app.server.set("/ads/ytkg.html", kOnGbk);
     auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     p->show();
     QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
@@ -156,7 +158,7 @@ TEST_F(Popups, SideCloseButtonClosesIt) {
 }
 
 TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
-    app.server.set("/ads/ttkg.html", kOn);
+    app.server.set("/ads/ttkg.html", kOnGbk);
     app.server.set("/ads/ksqd.html", "");
     auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     main->hide();
@@ -185,7 +187,7 @@ TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
 }
 
 TEST_F(Popups, ExitSwitchOffAtItsOwnFetchEndsTheProgramAtOnce) {
-    app.server.set("/ads/ttkg.html", kOff);
+    app.server.set("/ads/ttkg.html", kOffGbk);
     app.server.set("/ads/ksqd.html", "");
     app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     EXPECT_EQ(app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);

@@ -8,6 +8,7 @@
 
 #include "core/language.h"
 #include "tests/support/designcheck.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/browse/appwindow.h"
 #include "windows/browse/playerwindow.h"
@@ -16,7 +17,7 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 using test::ControlCase;
@@ -49,7 +50,7 @@ protected:
         for (std::string_view key : kStartupMarkers) app.config.write(key, "1");
         app.config.write("Language", "1");
         app.state.ProgramName = "维洛影音";
-        for (int n = 2; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOff);
+        for (int n = 2; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOffGbk);
         app.server.set("/page.html", "<html><body>page</body></html>");
     }
     PlayerWindow* openPlayer(const QUrl& requested = {}) {

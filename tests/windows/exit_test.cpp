@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/main/mainwindow.h"
@@ -12,7 +13,8 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using test::kOnGbk;
+using test::kOffGbk;
 using Paths = std::vector<std::string>;
 const Paths kExitPages = {"/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html"};
 
@@ -54,17 +56,17 @@ TEST(ExitProcedure, EveryBranchOfBothModes) {
     };
     const Paths withPopup = {"/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html", "/ads/ttkg.html"};
     const Case cases[] = {
-        {"local mode", "开", kOn, kOn, "3", {}, "1", After::Closed, false},
-        {"no start-up switch", "", kOn, kOn, "3", {}, "1", After::Shown, false},
-        {"pop-up, forced", "关", kOn, kOn, "3", withPopup, "3", After::Hidden, true},
-        {"pop-up, not forced", "关", kOn, kOff, "3", withPopup, "1", After::Hidden, true},
-        {"pop-up, force neither", "关", kOn, "", "3", kExitPages, "1", After::Shown, false},
-        {"no pop-up, forced", "关", kOff, kOn, "2", kExitPages, "2", After::Closed, false},
-        {"no pop-up, forced to any text", "关", kOff, kOn, "9", kExitPages, "9", After::Closed, false},
-        {"no pop-up, forced, no language page", "关", kOff, kOn, "", kExitPages, "1", After::Closed, false},
-        {"no pop-up, not forced", "关", kOff, kOff, "3", kExitPages, "1", After::Closed, false},
-        {"no pop-up, force neither", "关", kOff, kOn + "\n", "3", kExitPages, "1", After::Shown, false},
-        {"pop-up switch neither", "关", "", kOn, "3", kExitPages, "1", After::Shown, false},
+        {"local mode", "开", kOnGbk, kOnGbk, "3", {}, "1", After::Closed, false},
+        {"no start-up switch", "", kOnGbk, kOnGbk, "3", {}, "1", After::Shown, false},
+        {"pop-up, forced", "关", kOnGbk, kOnGbk, "3", withPopup, "3", After::Hidden, true},
+        {"pop-up, not forced", "关", kOnGbk, kOffGbk, "3", withPopup, "1", After::Hidden, true},
+        {"pop-up, force neither", "关", kOnGbk, "", "3", kExitPages, "1", After::Shown, false},
+        {"no pop-up, forced", "关", kOffGbk, kOnGbk, "2", kExitPages, "2", After::Closed, false},
+        {"no pop-up, forced to any text", "关", kOffGbk, kOnGbk, "9", kExitPages, "9", After::Closed, false},
+        {"no pop-up, forced, no language page", "关", kOffGbk, kOnGbk, "", kExitPages, "1", After::Closed, false},
+        {"no pop-up, not forced", "关", kOffGbk, kOffGbk, "3", kExitPages, "1", After::Closed, false},
+        {"no pop-up, force neither", "关", kOffGbk, kOnGbk + "\n", "3", kExitPages, "1", After::Shown, false},
+        {"pop-up switch neither", "关", "", kOnGbk, "3", kExitPages, "1", After::Shown, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,8 +155,8 @@ TEST(CloseButton, TheTrayIsAskedForAtEachPress) {
 TEST(CloseButton, WithTrayTwoRunsTheExitProcedure) {
     Started s("关");
     s.app->config.write("Tray", "2");
-    s.app->server.set("/ads/ttkg.html", kOff);
-    s.app->server.set("/ads/rjyyqz.html", kOff);
+    s.app->server.set("/ads/ttkg.html", kOffGbk);
+    s.app->server.set("/ads/rjyyqz.html", kOffGbk);
     s.window->关闭按钮->click();
     EXPECT_EQ(s.fetched(), kExitPages);
     EXPECT_EQ(s.state(), After::Closed);

@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 #include "platform/system/files.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/browse/appwindow.h"
 #include "windows/browse/playerwindow.h"
@@ -18,7 +19,7 @@
 namespace veloro {
 namespace {
 
-const std::string kOff = "\xB9\xD8";
+using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 QString url(Browser* b) { return b->page()->requestedUrl().toString(); }
@@ -26,7 +27,7 @@ QString url(Browser* b) { return b->page()->requestedUrl().toString(); }
 class MainWindowBrowse : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int n = 1; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOff);
+        for (int n = 1; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOffGbk);
         main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);  // the design look
         main->move(100, 60);
         app.config.write("Language", "1");
@@ -223,7 +224,7 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
     };
     for (const Case& c : cases) {
         test::TestApp fresh;
-        fresh.server.set("/ads/wz3kg.html", kOff);
+        fresh.server.set("/ads/wz3kg.html", kOffGbk);
         auto* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
         AppWindow* previous = fresh.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);

@@ -13,7 +13,6 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
 using Items = std::vector<QString>;
 
 class OptionsMenu : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include "platform/system/files.h"
 #include "tests/support/messageboxes.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/main/mainwindow.h"
@@ -15,7 +16,8 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using test::kOnGbk;
+using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 class StartUp : public ::testing::Test {
@@ -25,12 +27,12 @@ protected:
         app.server.set("/", "<html><body>start page</body></html>");
         app.server.set("/ads/namejt.html", "\xCD\xF8\xC2\xE7\xCA\xD3\xC6\xB5");  // 网络视频
         app.server.set("/ads/nameyy.html", "Server Video");
-        app.server.set("/ads/zdylm1.html", kOn);
-        app.server.set("/ads/zdylm2.html", kOn);
-        app.server.set("/ads/wz1kg.html", kOff);
-        app.server.set("/ads/qzsj.html", kOff);
-        app.server.set("/ads/btkg.html", kOn);
-        app.server.set("/ads/ytkg.html", kOff);
+        app.server.set("/ads/zdylm1.html", kOnGbk);
+        app.server.set("/ads/zdylm2.html", kOnGbk);
+        app.server.set("/ads/wz1kg.html", kOffGbk);
+        app.server.set("/ads/qzsj.html", kOffGbk);
+        app.server.set("/ads/btkg.html", kOnGbk);
+        app.server.set("/ads/ytkg.html", kOffGbk);
     }
     MainWindow* open() { return app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
     // The pages fetched by the shell itself, not those the browsers load.
@@ -44,7 +46,7 @@ protected:
 };
 
 TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
-    app.server.set("/ads/ksqd.html", kOn);
+    app.server.set("/ads/ksqd.html", kOnGbk);
     MainWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
@@ -59,12 +61,12 @@ TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
 
 TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
     app.config.write("Language", "3");
-    app.server.set("/ads/ksqd.html", kOff);
-    app.server.set("/ads/wz1kg.html", kOn);
+    app.server.set("/ads/ksqd.html", kOffGbk);
+    app.server.set("/ads/wz1kg.html", kOnGbk);
     app.server.set("/ads/ads1rn.html", "Big sale");
-    app.server.set("/ads/qzsj.html", kOn);
-    app.server.set("/ads/1.0.1303.21.html", kOff);
-    app.server.set("/ads/ytkg.html", kOn);
+    app.server.set("/ads/qzsj.html", kOnGbk);
+    app.server.set("/ads/1.0.1303.21.html", kOffGbk);
+    app.server.set("/ads/ytkg.html", kOnGbk);
     MainWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
@@ -85,7 +87,7 @@ TEST_F(StartUp, EveryStartResetsTheSevenMarkers) {
                             "APPCenterMaximize"})
         app.config.write(key, "2");
     app.config.write("Display advertising", "2");
-    app.server.set("/ads/ksqd.html", kOn);
+    app.server.set("/ads/ksqd.html", kOnGbk);
     open();
     for (const char* key : {"APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize",
                             "APPCenterMaximize"})
@@ -104,7 +106,7 @@ TEST_F(StartUp, EveryStartHoldsTheScreenSaverOffWhileTheBoxIsTicked) {
                           Case{nullptr, {}}}) {
         test::TestApp fresh;
         if (c.screen) fresh.config.write("Screen", c.screen);
-        fresh.server.set("/ads/ksqd.html", kOn);
+        fresh.server.set("/ads/ksqd.html", kOnGbk);
         ASSERT_NE(fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx), nullptr);
         EXPECT_EQ(fresh.system.screenSaver, c.calls) << (c.screen ? c.screen : "missing");
     }
@@ -115,7 +117,7 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
         const char* language;  // nullptr: the key is missing
         std::string startupBody;
     };
-    for (const Case& c : {Case{"1.0", kOn}, Case{nullptr, kOff}, Case{"1", ""}, Case{"1", kOn + "\n"},
+    for (const Case& c : {Case{"1.0", kOnGbk}, Case{nullptr, kOffGbk}, Case{"1", ""}, Case{"1", kOnGbk + "\n"},
                           Case{"1", "\xE5\xBC\x80"}}) {
         test::TestApp fresh;
         if (c.language) fresh.config.write("Language", c.language);
@@ -133,8 +135,8 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
 }
 
 TEST_F(StartUp, ColumnSwitchesShowOrHideColumnsFourAndFive) {
-    app.server.set("/ads/ksqd.html", kOn);
-    app.server.set("/ads/zdylm1.html", kOff);
+    app.server.set("/ads/ksqd.html", kOnGbk);
+    app.server.set("/ads/zdylm1.html", kOffGbk);
     app.server.set("/ads/zdylm2.html", "");
     MainWindow* w = open();
     EXPECT_FALSE(w->栏目4标签->isVisible());
@@ -142,7 +144,7 @@ TEST_F(StartUp, ColumnSwitchesShowOrHideColumnsFourAndFive) {
 }
 
 TEST_F(StartUp, TheLoadingPageCoversTheBrowserUntilTheStartPageHasCompleted) {
-    app.server.set("/ads/ksqd.html", kOn);
+    app.server.set("/ads/ksqd.html", kOnGbk);
     MainWindow* w = open();
     EXPECT_FALSE(w->WebBrowser1->isVisible());
     EXPECT_TRUE(w->WebBrowser2->isVisible());
@@ -169,10 +171,10 @@ TEST_F(StartUp, WithoutANetworkOnlyTheMessageBoxIsSeenAndNothingIsFetched) {
 }
 
 TEST_F(StartUp, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
-    app.server.set("/ads/ksqd.html", kOff);
-    app.server.set("/ads/qzsj.html", kOn);
-    app.server.set("/ads/1.0.1303.21.html", kOn);
-    app.server.set("/ads/ytkg.html", kOn);
+    app.server.set("/ads/ksqd.html", kOffGbk);
+    app.server.set("/ads/qzsj.html", kOnGbk);
+    app.server.set("/ads/1.0.1303.21.html", kOnGbk);
+    app.server.set("/ads/ytkg.html", kOnGbk);
     test::MessageBoxAnswerer boxes;
     open();
     ASSERT_EQ(boxes.seen.size(), 1u);
@@ -187,8 +189,8 @@ TEST_F(StartUp, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
 }
 
 TEST_F(StartUp, TheVersionPageIsAskedOnlyWhenTheUpgradeCheckIsOn) {
-    app.server.set("/ads/ksqd.html", kOn);
-    app.server.set("/ads/1.0.1303.21.html", kOn);
+    app.server.set("/ads/ksqd.html", kOnGbk);
+    app.server.set("/ads/1.0.1303.21.html", kOnGbk);
     open();
     for (auto& p : fetched()) EXPECT_NE(p, "/ads/1.0.1303.21.html");
     EXPECT_TRUE(app.system.programsStarted.empty());

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "tests/support/whenopen.h"
 #include "windows/ads/popupwindows.h"
@@ -21,7 +22,9 @@
 namespace veloro {
 namespace {
 
-const std::string kOn = "\xBF\xAA", kOff = "\xB9\xD8";
+using test::kOnGbk;
+using test::kOffGbk;
+
 
 // As a window manager closes a window: Qt reports its close as a spontaneous close event,
 // unlike the program's own close().
@@ -87,8 +90,8 @@ struct MainStarted {
         app->config.write("Language", "1");
         window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
         app->state.StartupSwitch = "关";
-        app->server.set("/ads/ttkg.html", kOff);
-        app->server.set("/ads/rjyyqz.html", kOff);
+        app->server.set("/ads/ttkg.html", kOffGbk);
+        app->server.set("/ads/rjyyqz.html", kOffGbk);
         window->trayIcon->setHostCheck([] { return true; });
     }
     bool exitFetched() const {
@@ -124,7 +127,7 @@ TEST(WindowManagerClose, TheMainWindowFollowsTheTraySettingAsItsCloseButton) {
 
 TEST(WindowManagerClose, TheExitPopupEndsTheProgramAsItsCloseButton) {
     MainStarted s;
-    s.app->server.set("/ads/ttkg.html", kOn);
+    s.app->server.set("/ads/ttkg.html", kOnGbk);
     s.window->ExitProcedure();
     QPointer<Window> popup = s.app->windows.find<ExitPopupWindow>();
     ASSERT_TRUE(popup);
@@ -137,7 +140,7 @@ TEST(WindowManagerClose, TheExitPopupEndsTheProgramAsItsCloseButton) {
 TEST(WindowManagerClose, TheSidePopupAndTheDialogsClose) {
     {
         test::TestApp app;
-        app.server.set("/ads/ytkg.html", kOn);
+        app.server.set("/ads/ytkg.html", kOnGbk);
         QPointer<Window> w = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
         ASSERT_TRUE(w);
         w->show();
@@ -170,7 +173,7 @@ TEST(SessionEnd, EndsWithoutTheExitPopupAndWithTheCloseButtonsMarkers) {
         SCOPED_TRACE(tray);
         MainStarted s;
         s.app->config.write("Tray", tray);
-        s.app->server.set("/ads/ttkg.html", kOn);
+        s.app->server.set("/ads/ttkg.html", kOnGbk);
         s.app->windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QUrl());
         s.app->windows.open<AppWindow>(WindowRegistry::Mode::Modeless, s.app->ctx);
         s.app->windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QUrl());

@@ -1,0 +1,65 @@
+"""Waiting on conditions and running the helper programs the harness needs."""
+
+import itertools
+import os
+import shlex
+import shutil
+import subprocess
+import time
+
+_serial = itertools.count(1)
+
+
+class HarnessError(Exception):
+    """The test's surroundings could not be set up or examined (not a fault of the program)."""
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout, what, interval=0.05, detail=None):
+    """Polls condition() until it returns something true, and returns that.
+
+    When timeout seconds have passed first, fails naming what was awaited; detail(), if given, adds the state
+    seen at that moment.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            message = f"timed out after {timeout:g} s waiting for {what}"
+            if detail is not None:
+                message += f"; {detail()}"
+            raise WaitTimeout(message)
+        time.sleep(interval)
+
+
+def _run(command, env=None, timeout=30, check=True):
+    try:
+        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        raise HarnessError(f"{shlex.join(map(str, command))} did not end within {timeout} s") from e
+    if check and done.returncode != 0:
+        raise HarnessError(f"{shlex.join(map(str, command))} failed with {done.returncode}: "
+                           f"{done.stderr.decode(errors='replace').strip()}")
+    return done
+
+
+def _ended_with_this_process(command):
+    """command, made to be killed when this process dies, even by SIGKILL (as ctest ends a test that ran too
+    long): nothing of a test may outlive it. setpriv execs the command, so its pid stays the command's."""
+    setpriv = shutil.which("setpriv")
+    return [setpriv, "--pdeathsig", "KILL", "--", *map(str, command)] if setpriv else list(map(str, command))
+
+
+def _alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
