@@ -38,11 +38,10 @@ if(VELORO_REPOSITORY)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/${keyring} DESTINATION share/keyrings)
   # /etc is not under the package's /usr prefix.
   install(FILES ${CMAKE_BINARY_DIR}/packaging/veloro.sources DESTINATION /etc/apt/sources.list.d)
-  # The entry is a conffile: kept with the user's changes on an upgrade, gone on a purge.
-  file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles "/etc/apt/sources.list.d/veloro.sources\n")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
+  # Not a conffile: a removal takes the entry away with its key, so that apt is never left
+  # with a source whose key is gone.
 else()
-  file(REMOVE ${CMAKE_BINARY_DIR}/packaging/veloro.sources ${CMAKE_BINARY_DIR}/packaging/conffiles)
+  file(REMOVE ${CMAKE_BINARY_DIR}/packaging/veloro.sources)
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -213,6 +213,11 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
 
     def put_machine_back(self):
         self.end_own_processes()
+        # A plain removal takes the source entry and its key together: a source left without its key would make
+        # every later apt update fail.
+        subprocess.run(["apt-get", "remove", "-y", "-q", PACKAGE], capture_output=True, timeout=300,
+                       env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+        left_by_removal = SOURCE_ENTRY.exists(), KEYRING.exists()
         subprocess.run(["apt-get", "purge", "-y", "-q", PACKAGE], capture_output=True, timeout=300,
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
         for listed in [*APT_LISTS.glob(f"127.0.0.1:{REPOSITORY_PORT}_*"),
@@ -220,6 +225,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
                        *APT_ARCHIVES.glob(f"{PACKAGE}_*.deb"), *(APT_ARCHIVES / "partial").glob(f"{PACKAGE}_*.deb")]:
             listed.unlink()
         self.assertIsNone(installed_version())
+        self.assertEqual(left_by_removal, (False, False), "the removal leaves neither the source entry nor its key")
         self.assertFalse(SOURCE_ENTRY.exists(), "the purge removes the source entry")
         self.assertFalse(KEYRING.exists(), "the purge removes the key")
         self.assertFalse(INSTALLED.exists(), "the program folder is gone")
@@ -244,8 +250,6 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         self.assertEqual(entry, {"Types": "deb", "URIs": REPOSITORY, "Suites": "stable", "Components": "main",
                                  "Signed-By": str(KEYRING)})
         self.assertEqual(KEYRING.read_bytes(), (self.packages.folder / "operator.public").read_bytes())
-        self.assertIn(str(SOURCE_ENTRY), run(["dpkg-query", "-W", "-f=${Conffiles}", PACKAGE]),
-                      "the entry is a conffile: a user's change survives an upgrade")
         self.assertTrue((INSTALLED / "Update").is_file())
 
     def test_forced_upgrade_installs_the_newer_version_and_starts_it(self):
