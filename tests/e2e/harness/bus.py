@@ -8,7 +8,7 @@ import tempfile
 from pathlib import Path
 
 from .folder import stand_in_program
-from .processes import _ended_with_this_process, _run, wait_until
+from .processes import _ended_with_this_process, _run, end_processes, wait_until
 
 class SessionBus:
     """A private D-Bus session bus (dbus-daemon --session) on a socket file, and the daemons a test starts on it.
@@ -99,14 +99,7 @@ class SessionBus:
                           for log in sorted(self.folder.glob("*.log"))) or "no output"
 
     def stop(self):
-        for _name, process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end_processes([process for _name, process in self._processes])
         self._processes = []
         if getattr(self, "folder", None):
             shutil.rmtree(self.folder, ignore_errors=True)

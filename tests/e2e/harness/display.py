@@ -15,7 +15,7 @@ import x11
 from picture import Picture
 
 from .namespace import _sweep_leftovers
-from .processes import HarnessError, _ended_with_this_process, _run, wait_until
+from .processes import HarnessError, _ended_with_this_process, _run, end_processes, wait_until
 
 X_SOCKET_FOLDER = Path("/tmp/.X11-unix")  # where every X server puts its filesystem socket
 TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
@@ -124,14 +124,7 @@ class Display:
         return " | ".join(parts) or "no output"
 
     def stop(self):
-        for _name, process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        end_processes([process for _name, process in self._processes])
         self._processes = []
         if getattr(self, "logs", None):
             shutil.rmtree(self.logs, ignore_errors=True)

@@ -55,6 +55,18 @@ def _ended_with_this_process(command):
     return [setpriv, "--pdeathsig", "KILL", "--", *map(str, command)] if setpriv else list(map(str, command))
 
 
+def end_processes(processes):
+    """Ends the processes, last started first: SIGTERM, and SIGKILL for one still there 10 s later."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def _alive(pid):
     try:
         os.kill(pid, 0)
