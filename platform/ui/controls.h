@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <string>
+#include <string_view>
 
 namespace veloro {
 
@@ -76,6 +77,9 @@ private:
     }
     bool byKeyboard_ = false;
 };
+
+// A text of the program's own tables (UTF-8) as Qt's text.
+inline QString qtext(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // Creates a child control with its design name and geometry.
 template <typename Control, typename... Args>

@@ -18,7 +18,6 @@ namespace {
 const std::string kFolder = VELORO_PROGRAM_FOLDER;
 const std::string kWebsite = "https://www.veloro.example/download/";
 
-QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The package system as the test drives it.
 class ScriptedUpgrade : public PackageUpgrade {

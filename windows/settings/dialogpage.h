@@ -32,7 +32,6 @@ public:
     PictureBox* 图片框2;       // right
 
 protected:
-    static QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
     // A white label in the default font.
     TransparentLabel* addLabel(const char* name, const QRect& geometry, const char* text);
     // The first steps of both pages' creation: the close button's pictures, then the background.
