@@ -9,6 +9,7 @@
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
+#include "windows/browse/playerwindow.h"
 #include "windows/main/mainwindow.h"
 
 namespace veloro {
@@ -171,6 +172,20 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     EXPECT_EQ(p->图形按钮1->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
     EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
+    EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
+}
+
+TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
+    app.server.set("/ads/ttkg.html", kOn);
+    app.server.set("/ads/ksqd.html", "");
+    auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl()), nullptr);
+    main->hide();
+    auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(p, nullptr);
+    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
+    EXPECT_EQ(app.windows.find<PlayerWindow>(), nullptr);
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "windows/browse/playerwindow.h"
 #include "windows/common/contactsupport.h"
 #include "windows/common/fullscreen.h"
+#include "windows/common/loadingcover.h"
 #include "windows/common/startuplog.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
@@ -34,7 +35,7 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
-    WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", {0, 28, 984, 596}, ctx.system);
+    WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
     // Their renderers start in the background while the window is built and the server asked.
     WebBrowser1->warmUp();
@@ -131,8 +132,7 @@ bool MainWindow::setUp() {
     if (column5 != Switch::Neither) 栏目5标签->setVisible(column5 == Switch::On);
 
     WebBrowser1->hide();
-    WebBrowser2->navigate(ctx.file("Html/Loading.html"));
-    WebBrowser2->setGeometry(0, 28, 984, 596);
+    showLoadingCover(ctx, WebBrowser2);
     WebBrowser1->navigate(ctx.server.pageAddress(""));
     qCInfo(startupLog, "start page asked for");
 
@@ -150,8 +150,7 @@ bool MainWindow::checkForcedUpgrade() {
 }
 
 void MainWindow::handleDocumentCompleted() {
-    if (!WebBrowser2->isHidden()) qCInfo(startupLog, "start page completed");
-    WebBrowser2->hideAndDiscard();
+    if (liftLoadingCover(WebBrowser2)) qCInfo(startupLog, "start page completed");
     WebBrowser1->show();
 }
 
@@ -217,19 +216,12 @@ void MainWindow::handleColumnPressed(int column) {
     // Column 5 loads its page before it places the window.
     if (column != 5) place();
     switch (column) {
-        case 2: app->WebBrowser1->navigate(ctx.server.pageAddress("ads/tv.html")); break;
-        case 3:
-            app->WebBrowser1->navigate(QStringLiteral("about:blank"));
-            app->WebBrowser应用专用->navigate(ctx.server.pageAddress("ads/app.html"));
-            break;
-        default: app->WebBrowser1->navigate(columnAddresses_[column - 4]); break;
+        case 2: app->showPage(ctx.server.pageAddress("ads/tv.html")); break;
+        case 3: app->showApplicationCentre(ctx.server.pageAddress("ads/app.html")); break;
+        default: app->showPage(columnAddresses_[column - 4]); break;
     }
     if (column == 5) place();
-    if (language) {
-        const QString title = QString::fromStdString(ctx.state.ProgramName + " " + ctx.state.ColumnNames[column - 1]);
-        app->APP应用名称->setText(title);
-        app->setWindowTitle(title);
-    }
+    if (language) app->setTitle(QString::fromStdString(ctx.state.ProgramName + " " + ctx.state.ColumnNames[column - 1]));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
