@@ -176,7 +176,7 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
 }
 
 TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
-    app.server.set("/ads/ttkg.html", kOn);
+    app.server.set("/ads/ttkg.html", kOnGbk);
     app.server.set("/ads/ksqd.html", "");
     auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl()), nullptr);
