@@ -11,6 +11,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
+#include "windows/main/sessionwindows.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ int main(int, char** argv) {
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
     veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder);
-    veloro::ServerPages server(service.serverAddress, service.timeouts);
+    veloro::ServerPages server(service.serverAddress, veloro::blockingTransport(service.timeouts));
     veloro::DesktopServices system;
-    veloro::RunState state;
     veloro::WindowRegistry windows;
-    veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, state, windows};
+    veloro::SessionWindows view;
+    veloro::Session session(folder, config, server, system, view);
+    veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, session, windows};
+    view.attach(ctx);
 
     veloro::SessionEnd sessionEnd([&] { return windows.find<veloro::MainWindow>() != nullptr; });
     QObject::connect(&sessionEnd, &veloro::SessionEnd::ending, [&] {

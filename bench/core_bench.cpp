@@ -90,9 +90,9 @@ BENCHMARK(BareConfigWrite)->Unit(benchmark::kMicrosecond);
 void PageFetchKeptAlive(benchmark::State& state) {
     veloro::test::PageServer server;
     server.set("/ads/ksqd.html", "\xBF\xAA");
-    veloro::ServerPages pages(server.base(), {3000, 8000});
-    pages.fetchPage("ads/ksqd.html");  // opens the connection
-    for (auto _ : state) benchmark::DoNotOptimize(pages.fetchPage("ads/ksqd.html"));
+    veloro::ServerPages pages(server.base(), veloro::blockingTransport({3000, 8000}));
+    pages.fetch("ads/ksqd.html").await_resume();  // opens the connection
+    for (auto _ : state) benchmark::DoNotOptimize(pages.fetch("ads/ksqd.html").await_resume());
 }
 BENCHMARK(PageFetchKeptAlive)->Unit(benchmark::kMicrosecond);
 

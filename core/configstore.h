@@ -31,9 +31,4 @@ private:
     std::string path_;
 };
 
-// The markers that every start resets to "1", in the order they are written.
-inline constexpr std::string_view kStartupMarkers[] = {
-    "APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize",
-};
-
 }  // namespace veloro

@@ -34,17 +34,20 @@ std::optional<Language> currentLanguage(const ConfigStore& config) {
     return languageFromNumber(config.read("Language"));
 }
 
-NameTexts readNameTexts(const std::string& programFolder, Language language, NameSource source,
-                        ServerPages& server) {
+Task<NameTexts> readNameTexts(const std::string& programFolder, Language language, NameSource source,
+                              ServerPages& server) {
     const LanguageInfo& info = languageInfo(language);
     const std::string file = programFolder + "/Language/" + std::string(info.fileName);
     NameTexts names;
-    names.programName = source == NameSource::LanguageFile ? readIniValue(file, "Config", "Name")
-                                                           : server.fetchPage(info.namePage);
+    if (source == NameSource::LanguageFile) {
+        names.programName = readIniValue(file, "Config", "Name");
+    } else {
+        names.programName = co_await server.fetch(info.namePage);
+    }
     static constexpr std::string_view kColumnKeys[] = {"Column 1", "Column 2", "Column 3", "Column 4", "Column 5"};
     for (size_t i = 0; i < names.columnNames.size(); ++i)
         names.columnNames[i] = readIniValue(file, "Config", kColumnKeys[i]);
-    return names;
+    co_return names;
 }
 
 }  // namespace veloro

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/task.h"
+
 namespace veloro {
 
 class ConfigStore;
@@ -50,7 +52,7 @@ struct NameTexts {
 // The program name from the language file (local name) or from the server's name page
 // (server name), and the five column names from the language file.
 enum class NameSource { LanguageFile, Server };
-NameTexts readNameTexts(const std::string& programFolder, Language language, NameSource source,
-                        ServerPages& server);
+Task<NameTexts> readNameTexts(const std::string& programFolder, Language language, NameSource source,
+                              ServerPages& server);
 
 }  // namespace veloro

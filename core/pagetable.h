@@ -8,7 +8,42 @@
 #include <string>
 #include <string_view>
 
+#include "core/language.h"
+#include "platform/system/version.h"
+
 namespace veloro {
+
+// The pages by their role, as the session asks for them; relative to the base address.
+namespace page {
+inline constexpr std::string_view kStart = "";
+inline constexpr std::string_view kStartupSwitch = "ads/ksqd.html";
+inline constexpr std::string_view kColumn4Switch = "ads/zdylm1.html";
+inline constexpr std::string_view kColumn5Switch = "ads/zdylm2.html";
+inline constexpr std::string_view kColumn4Address = "ads/zdylm1dz.html";
+inline constexpr std::string_view kColumn5Address = "ads/zdylm2dz.html";
+inline constexpr std::string_view kTelevision = "ads/tv.html";
+inline constexpr std::string_view kApplicationCentre = "ads/app.html";
+inline constexpr std::string_view kForcedUpgrade = "ads/qzsj.html";
+// Whether this version must be upgraded: the version's own page.
+inline constexpr std::string_view kThisVersion = "ads/" VELORO_VERSION ".html";
+inline constexpr std::string_view kBackdropSwitch = "ads/btkg.html";
+inline constexpr std::string_view kBackdropPeriod = "ads/btsj.html";
+inline constexpr std::string_view kBackdropPage = "ads/beitou.html";
+inline constexpr std::string_view kSidePopupSwitch = "ads/ytkg.html";
+inline constexpr std::string_view kSidePopupPage = "ads/youtan.html";
+inline constexpr std::string_view kExitPopupSwitch = "ads/ttkg.html";
+inline constexpr std::string_view kExitPopupPage = "ads/tuitan.html";
+inline constexpr std::string_view kLanguageForceSwitch = "ads/rjyyqz.html";
+inline constexpr std::string_view kForcedLanguage = "ads/rjyy.html";
+inline constexpr std::string_view kSupportAccount = "ads/kefuqq.html";
+inline constexpr std::string_view kVersion = "ads/bb.html";
+inline constexpr std::string_view kUpgradeVersion = "ads/sjbb.html";
+inline constexpr LanguageTexts kAboutDescription{"ads/gyrjjt.html", "ads/gyrjft.html", "ads/gyrjyy.html"};
+// The pages of text advertisement n, 1 to 4.
+std::string textAdvertisementSwitch(int n);
+std::string textAdvertisementCaption(int n);
+std::string textAdvertisementLink(int n);
+}  // namespace page
 
 enum class PageKind {
     Page,      // a page shown in a browser: it must be there

@@ -1,5 +1,7 @@
 #include "core/serverpages.h"
 
+#include <utility>
+
 #include "core/textnumber.h"
 #include "platform/system/files.h"
 #include "platform/system/inifile.h"
@@ -34,16 +36,29 @@ ServiceSettings ServiceSettings::load(const std::string& serviceIniPath) {
     return s;
 }
 
-ServerPages::ServerPages(std::string baseAddress, HttpTimeouts timeouts)
-    : base_(std::move(baseAddress)), http_(timeouts) {}
+PageTransport blockingTransport(HttpTimeouts timeouts) {
+    auto http = std::make_shared<HttpClient>(timeouts);
+    return [http](const std::string& url, std::function<void(std::string)> done) { done(http->get(url)); };
+}
+
+ServerPages::ServerPages(std::string baseAddress, PageTransport transport)
+    : base_(std::move(baseAddress)), transport_(std::move(transport)) {}
 
 std::string ServerPages::pageAddress(std::string_view path) const { return base_ + std::string(path); }
 
-std::string ServerPages::fetchPage(std::string_view path) {
-    if (base_.empty()) return {};
-    return bodyToText(http_.get(pageAddress(path)));
+PageFetch ServerPages::fetch(std::string_view path) {
+    auto state = std::make_shared<PageFetch::State>();
+    auto answer = [state](std::string body) {
+        state->text = bodyToText(body);
+        state->ready = true;
+        if (std::coroutine_handle<> waiter = std::exchange(state->waiter, {})) waiter.resume();
+    };
+    if (base_.empty()) {
+        answer({});
+    } else {
+        transport_(pageAddress(path), std::move(answer));
+    }
+    return PageFetch(std::move(state));
 }
-
-Switch ServerPages::fetchSwitch(std::string_view path) { return readSwitch(fetchPage(path)); }
 
 }  // namespace veloro

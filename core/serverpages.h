@@ -1,6 +1,9 @@
 #pragma once
 // The service's server: its address from Service.ini, page addresses and page fetches.
 
+#include <coroutine>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,21 +26,51 @@ struct ServiceSettings {
     static std::optional<std::string> keyText(const std::string& serviceIniPath);
 };
 
+// How the pages reach the server: a GET whose body (empty when the fetch failed) is handed to
+// done later on the thread that asked, or at once by a transport that waits for its answer.
+using PageTransport = std::function<void(const std::string& url, std::function<void(std::string body)> done)>;
+
+// A transport that waits for each answer (tools and window tests).
+PageTransport blockingTransport(HttpTimeouts timeouts);
+
+// A page fetch, under way from the moment it is made; `co_await` gives the body as text (GBK
+// decoded; the empty text when the fetch failed).
+class PageFetch {
+public:
+    struct State {
+        std::string text;
+        bool ready = false;
+        std::coroutine_handle<> waiter;
+    };
+    explicit PageFetch(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    PageFetch(PageFetch&&) = default;
+    // A procedure ended before the answer came: the answer, when it comes, wakes nothing.
+    ~PageFetch() {
+        if (state_) state_->waiter = {};
+    }
+
+    bool await_ready() const noexcept { return state_->ready; }
+    void await_suspend(std::coroutine_handle<> waiting) noexcept { state_->waiter = waiting; }
+    std::string await_resume() { return std::move(state_->text); }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
 class ServerPages {
 public:
-    ServerPages(std::string baseAddress, HttpTimeouts timeouts);
+    ServerPages(std::string baseAddress, PageTransport transport);
 
     // The base address followed directly by the path; the base alone is the start page.
     std::string pageAddress(std::string_view path) const;
-    // The page's body as text; the empty text when the fetch failed.
-    std::string fetchPage(std::string_view path);
-    Switch fetchSwitch(std::string_view path);
+    // Starts fetching the page. Without a server address nothing is asked and the text is empty.
+    PageFetch fetch(std::string_view path);
 
     const std::string& baseAddress() const { return base_; }
 
 private:
     std::string base_;
-    HttpClient http_;
+    PageTransport transport_;
 };
 
 }  // namespace veloro

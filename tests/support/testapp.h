@@ -6,6 +6,7 @@
 
 #include "windows/common/appcontext.h"
 #include "platform/ui/windowregistry.h"
+#include "windows/main/sessionwindows.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/tempdir.h"
@@ -17,6 +18,7 @@ struct TestApp {
         std::filesystem::copy(VELORO_PROGRAM_FOLDER, dir.path(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(dir.file("Config.ini"));
+        view.attach(ctx);
     }
     ~TestApp() {
         windows.closeAll();
@@ -26,11 +28,28 @@ struct TestApp {
     TempDir dir;
     PageServer server;
     ConfigStore config{dir.path()};
-    ServerPages pages{server.base(), {2000, 3000}};
+    ServerPages pages{server.base(), blockingTransport({2000, 3000})};
     RecordingServices system;
-    RunState state;
     WindowRegistry windows;
-    AppContext ctx{dir.path(), "veloro", "http://127.0.0.1:1/site/", config, pages, system, state, windows};
+    SessionWindows view;
+    Session session{dir.path(), config, pages, system, view};
+    AppContext ctx{dir.path(), "veloro", "http://127.0.0.1:1/site/", config, pages, system, session, windows};
+    RunState& state = session.values();
+};
+
+// The same program folder, settings and services against another server, with a session of
+// its own.
+struct OtherServer {
+    OtherServer(TestApp& app, const std::string& base, HttpTimeouts timeouts, std::string website = "")
+        : pages(base, blockingTransport(timeouts)),
+          session(app.dir.path(), app.config, pages, app.system, view),
+          ctx{app.dir.path(), "veloro", std::move(website), app.config, pages, app.system, session, app.windows} {
+        view.attach(ctx);
+    }
+    ServerPages pages;
+    SessionWindows view;
+    Session session;
+    AppContext ctx;
 };
 
 }  // namespace veloro::test

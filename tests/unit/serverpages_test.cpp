@@ -23,6 +23,10 @@ using test::PageServer;
 
 const HttpTimeouts kShort{1000, 1000};
 
+// The pages here wait for each answer: the fetch has its text when it is made.
+std::string fetchNow(ServerPages& pages, std::string_view path) { return pages.fetch(path).await_resume(); }
+Switch switchNow(ServerPages& pages, std::string_view path) { return readSwitch(fetchNow(pages, path)); }
+
 // A socket that listens on loopback: the kernel completes connections, nobody answers.
 class SilentListener {
 public:
@@ -57,12 +61,12 @@ TEST(FetchPage, ReadsSwitchTextAndNumberPages) {
     server.set("/ads/nameyy.html", "Veloro Video");
     server.set("/ads/namejt.html", "\xD3\xB0\xCA\xD3");
     server.set("/ads/btsj.html", "300");
-    ServerPages pages(server.base(), kShort);
-    EXPECT_EQ(pages.fetchSwitch("ads/ksqd.html"), Switch::On);
-    EXPECT_EQ(pages.fetchSwitch("ads/btkg.html"), Switch::Off);
-    EXPECT_EQ(pages.fetchPage("ads/nameyy.html"), "Veloro Video");
-    EXPECT_EQ(pages.fetchPage("ads/namejt.html"), "影视");
-    EXPECT_EQ(pages.fetchPage("ads/btsj.html"), "300");
+    ServerPages pages(server.base(), blockingTransport(kShort));
+    EXPECT_EQ(switchNow(pages, "ads/ksqd.html"), Switch::On);
+    EXPECT_EQ(switchNow(pages, "ads/btkg.html"), Switch::Off);
+    EXPECT_EQ(fetchNow(pages, "ads/nameyy.html"), "Veloro Video");
+    EXPECT_EQ(fetchNow(pages, "ads/namejt.html"), "影视");
+    EXPECT_EQ(fetchNow(pages, "ads/btsj.html"), "300");
     EXPECT_EQ(server.paths(), (std::vector<std::string>{"/ads/ksqd.html", "/ads/btkg.html", "/ads/nameyy.html",
                                                         "/ads/namejt.html", "/ads/btsj.html"}));
 }
@@ -73,38 +77,38 @@ TEST(FetchPage, BodiesThatAreNotExactlyTheWordAreNeitherOnNorOff) {
     server.set("/b", kOnGbk + "\n");
     server.set("/c", "\xE5\xBC\x80");
     server.set("/d", kOnGbk, 404);
-    ServerPages pages(server.base(), kShort);
-    EXPECT_EQ(pages.fetchPage("a"), "开");  // ends before the zero byte
-    EXPECT_EQ(pages.fetchSwitch("a"), Switch::On);
-    EXPECT_EQ(pages.fetchSwitch("b"), Switch::Neither);
-    EXPECT_EQ(pages.fetchSwitch("c"), Switch::Neither);
-    EXPECT_EQ(pages.fetchPage("d"), "");
-    EXPECT_EQ(pages.fetchPage("missing"), "");
+    ServerPages pages(server.base(), blockingTransport(kShort));
+    EXPECT_EQ(fetchNow(pages, "a"), "开");  // ends before the zero byte
+    EXPECT_EQ(switchNow(pages, "a"), Switch::On);
+    EXPECT_EQ(switchNow(pages, "b"), Switch::Neither);
+    EXPECT_EQ(switchNow(pages, "c"), Switch::Neither);
+    EXPECT_EQ(fetchNow(pages, "d"), "");
+    EXPECT_EQ(fetchNow(pages, "missing"), "");
 }
 
 TEST(FetchPage, ABodyOverTheCapGivesTheEmptyText) {
     PageServer server;
     server.set("/big", std::string(HttpClient::kMaxBody + 1, 'x'));
     server.set("/cap", std::string(HttpClient::kMaxBody, 'y'));
-    ServerPages pages(server.base(), {2000, 5000});
-    EXPECT_EQ(pages.fetchPage("big"), "");
-    EXPECT_EQ(pages.fetchPage("cap").size(), HttpClient::kMaxBody);
+    ServerPages pages(server.base(), blockingTransport({2000, 5000}));
+    EXPECT_EQ(fetchNow(pages, "big"), "");
+    EXPECT_EQ(fetchNow(pages, "cap").size(), HttpClient::kMaxBody);
 }
 
 TEST(FetchPage, AServerThatNeverAnswersEndsByTheTimeOut) {
     SilentListener silent;
-    ServerPages pages("http://127.0.0.1:" + std::to_string(silent.port()) + "/", {1000, 700});
+    ServerPages pages("http://127.0.0.1:" + std::to_string(silent.port()) + "/", blockingTransport({1000, 700}));
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(pages.fetchPage("ads/ksqd.html"), "");
+    EXPECT_EQ(fetchNow(pages, "ads/ksqd.html"), "");
     // It was the fetch time-out that ended it, not an early error.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(650));
 }
 
 TEST(FetchPage, ARefusedConnectionGivesTheEmptyText) {
-    ServerPages pages("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", kShort);
-    EXPECT_EQ(pages.fetchPage("ads/ksqd.html"), "");
-    ServerPages noServer("", kShort);
-    EXPECT_EQ(noServer.fetchPage("ads/ksqd.html"), "");
+    ServerPages pages("http://127.0.0.1:" + std::to_string(unusedPort()) + "/", blockingTransport(kShort));
+    EXPECT_EQ(fetchNow(pages, "ads/ksqd.html"), "");
+    ServerPages noServer("", blockingTransport(kShort));
+    EXPECT_EQ(fetchNow(noServer, "ads/ksqd.html"), "");
 }
 
 TEST(FetchPage, FollowsRedirects) {
@@ -114,8 +118,8 @@ TEST(FetchPage, FollowsRedirects) {
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread t([&] { server.listen_after_bind(); });
     test::waitUntilRunning(server);
-    ServerPages pages("http://127.0.0.1:" + std::to_string(port) + "/", kShort);
-    EXPECT_EQ(pages.fetchSwitch("old"), Switch::On);
+    ServerPages pages("http://127.0.0.1:" + std::to_string(port) + "/", blockingTransport(kShort));
+    EXPECT_EQ(switchNow(pages, "old"), Switch::On);
     server.stop();
     t.join();
 }
@@ -123,8 +127,8 @@ TEST(FetchPage, FollowsRedirects) {
 TEST(FetchPage, TheFetchesOfARunShareOneConnection) {
     PageServer server;
     server.set("/a", "1");
-    ServerPages pages(server.base(), kShort);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(pages.fetchPage("a"), "1");
+    ServerPages pages(server.base(), blockingTransport(kShort));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(fetchNow(pages, "a"), "1");
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 5u);
     for (auto& r : requests) EXPECT_EQ(r.remotePort, requests.front().remotePort);
@@ -133,9 +137,9 @@ TEST(FetchPage, TheFetchesOfARunShareOneConnection) {
 TEST(FetchPage, NamesTheProgramAndItsVersion) {
     PageServer server;
     server.set("/a", "1");
-    ServerPages pages(server.base(), kShort);
-    pages.fetchPage("a");
-    pages.fetchPage("missing");
+    ServerPages pages(server.base(), blockingTransport(kShort));
+    fetchNow(pages, "a");
+    fetchNow(pages, "missing");
     for (auto& r : server.requests()) EXPECT_EQ(r.userAgent, "Veloro/1.0.1303.21 (Linux)") << r.path;
 }
 
@@ -159,7 +163,7 @@ TEST(FetchReply, TellsWhyAFetchFailed) {
 }
 
 TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {
-    ServerPages pages("http://127.0.0.1:8731/", kShort);
+    ServerPages pages("http://127.0.0.1:8731/", blockingTransport(kShort));
     EXPECT_EQ(pages.pageAddress("ads/tv.html"), "http://127.0.0.1:8731/ads/tv.html");
     EXPECT_EQ(pages.pageAddress(""), "http://127.0.0.1:8731/");
 }

@@ -99,11 +99,9 @@ TEST_F(About, WithoutALanguageTheDesignTextsStayAndNothingIsFetched) {
 }
 
 TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
-    ServerPages gone("http://127.0.0.1:1/", {500, 500});
-    AppContext ctx{app.ctx.programFolder, "veloro", "http://127.0.0.1:1/site/", app.config, gone,
-                   app.system, app.state, app.windows};
+    test::OtherServer gone(app, "http://127.0.0.1:1/", {500, 500}, "http://127.0.0.1:1/site/");
     app.config.write("Language", "3");
-    AboutWindow* w = open(ctx);
+    AboutWindow* w = open(gone.ctx);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->名称->text(), "");

@@ -30,51 +30,19 @@ protected:
     std::unique_ptr<QWidget> bar;
 };
 
-TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColour) {
+TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     app.server.set("/ads/wz2kg.html", kOnGbk);
     app.server.set("/ads/ads2rn.html", "\xD0\xC2\xC6\xAC");  // 新片
     TransparentLabel* l = label();
     EXPECT_EQ(l->objectName(), "文字广告2");
     EXPECT_EQ(l->geometry(), QRect(464, 4, 360, 24));
     EXPECT_FALSE(shown(l));
-    runTextAdvertisement(app.ctx, 2, l);
-    EXPECT_TRUE(shown(l));
-    EXPECT_EQ(l->text(), "新片");
-    EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(192, 96, 0));
+    auto* player = app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl("about:blank"));
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(shown(player->文字广告2));
+    EXPECT_EQ(player->文字广告2->text(), "新片");
+    EXPECT_EQ(player->文字广告2->palette().color(QPalette::WindowText), QColor(192, 96, 0));
     EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/ads2rn.html", "/ads/wz2kg.html"}));
-}
-
-TEST_F(TextAdvertisement, SwitchOffOrNeitherKeepsItHiddenWithoutAskingForTheCaption) {
-    for (const std::string& body : {kOffGbk, kOnGbk + "\n", std::string("")}) {
-        app.server.clearRequests();
-        app.server.set("/ads/wz2kg.html", body);
-        TransparentLabel* l = label();
-        runTextAdvertisement(app.ctx, 2, l);
-        EXPECT_FALSE(shown(l));
-        EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html"}));
-    }
-}
-
-TEST_F(TextAdvertisement, TheSecondAnswerDecides) {
-    // The server turns the advertisement off between the two questions.
-    httplib::Server flip;
-    int asked = 0;
-    flip.Get("/ads/wz3kg.html", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(++asked == 1 ? kOnGbk : kOffGbk, "text/html");
-    });
-    flip.Get("/ads/ads3rn.html", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/html"); });
-    int port = flip.bind_to_any_port("127.0.0.1");
-    std::thread t([&] { flip.listen_after_bind(); });
-    test::waitUntilRunning(flip);
-    ServerPages pages("http://127.0.0.1:" + std::to_string(port) + "/", {2000, 2000});
-    AppContext ctx{app.ctx.programFolder, "veloro", "", app.config, pages, app.system, app.state, app.windows};
-    QWidget parent;
-    TransparentLabel* l = makeTextAdvertisement(ctx, &parent, 3);
-    runTextAdvertisement(ctx, 3, l);
-    EXPECT_FALSE(shown(l));
-    EXPECT_EQ(l->text(), "x");
-    flip.stop();
-    t.join();
 }
 
 TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {

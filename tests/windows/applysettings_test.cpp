@@ -27,7 +27,7 @@ private:
 
 class Apply : public ::testing::Test {
 protected:
-    Apply() : ctx{app.dir.path(), "veloro", "", app.config, app.pages, services, app.state, app.windows} {}
+    Apply() : ctx{app.dir.path(), "veloro", "", app.config, app.pages, services, app.session, app.windows} {}
     void SetUp() override {
         app.config.write("Rendering", "3");
         app.config.write("Language", "1");

@@ -47,7 +47,7 @@ QStringList captions(QMenu* menu) {
 class BrowseWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (std::string_view key : kStartupMarkers) app.config.write(key, "1");
+        WindowMarkers(app.config).resetAtStart();
         app.config.write("Language", "1");
         app.state.ProgramName = "维洛影音";
         for (int n = 2; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOffGbk);

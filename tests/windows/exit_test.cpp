@@ -74,7 +74,7 @@ TEST(ExitProcedure, EveryBranchOfBothModes) {
         s.app->server.set("/ads/ttkg.html", c.popup);
         s.app->server.set("/ads/rjyyqz.html", c.force);
         s.app->server.set("/ads/rjyy.html", c.language, c.language.empty() ? 404 : 200);
-        s.window->ExitProcedure();
+        s.app->session.exit();
         EXPECT_EQ(s.fetched(), c.fetched);
         EXPECT_EQ(s.app->config.read("Language"), c.storedLanguage);
         EXPECT_EQ(s.state(), c.after);

@@ -128,7 +128,7 @@ TEST(WindowManagerClose, TheMainWindowFollowsTheTraySettingAsItsCloseButton) {
 TEST(WindowManagerClose, TheExitPopupEndsTheProgramAsItsCloseButton) {
     MainStarted s;
     s.app->server.set("/ads/ttkg.html", kOnGbk);
-    s.window->ExitProcedure();
+    s.app->session.exit();
     QPointer<Window> popup = s.app->windows.find<ExitPopupWindow>();
     ASSERT_TRUE(popup);
     ASSERT_TRUE(s.window->isHidden());

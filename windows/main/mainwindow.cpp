@@ -4,22 +4,13 @@
 #include <QCoreApplication>
 
 #include "platform/system/systemservices.h"
-#include "platform/system/version.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/windowregistry.h"
-#include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
-#include "windows/browse/appwindow.h"
-#include "windows/browse/backdropadwindow.h"
-#include "windows/browse/playerwindow.h"
-#include "windows/common/contactsupport.h"
 #include "windows/common/fullscreen.h"
 #include "windows/common/loadingcover.h"
 #include "windows/common/startuplog.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
-#include "core/pagetable.h"
-#include "core/textnumber.h"
 
 namespace veloro {
 namespace {
@@ -68,9 +59,9 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     // Caption buttons, tray, exit, options menus and timers.
     trayIcon = new TrayIcon(this);
     optionsMenus = std::make_unique<OptionsMenus>(
-        this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { contactSupport(ctx); },
+        this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { ctx.session.contactSupport(); },
                               [this] { handleUpgradeCommand(); }, [this] { handleAboutCommand(); },
-                              [this] { ExitProcedure(); }});
+                              [this] { ctx.session.exit(); }});
     connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
     connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
     connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
@@ -86,68 +77,27 @@ void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
     内存时钟->setIntervalMs(200);
     背投时钟->setIntervalMs(60000);
-
     applySkin();
-    const std::string languageCode = ctx.config.read("Language");
-    ctx.config.writeAll(kStartupMarkers, "1");
-    // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
-    if (textIsNumber(ctx.config.read("Screen"), 1)) ctx.system.setScreenSaver(false);
-
-    if (!ctx.system.networkAvailable()) {
-        close();
-        showMessageBox(QStringLiteral("请链接网络后，重新运行本程序！"), MessageIcon::Warning, QStringLiteral("提示"));
-        return;
-    }
-
-    qCInfo(startupLog, "first steering fetch");
-    ctx.state.StartupSwitch = ctx.server.fetchPage("ads/ksqd.html");
-    const Switch mode = readSwitch(ctx.state.StartupSwitch);
-    const std::optional<Language> language = languageFromExactText(languageCode);
-    if (!language || mode == Switch::Neither) return;  // the design look, no page
-
-    const NameSource names = mode == Switch::On ? NameSource::LanguageFile : NameSource::Server;
-    NameTexts texts = readNameTexts(ctx.programFolder, *language, names, ctx.server);
-    ctx.state.ProgramName = std::move(texts.programName);
-    ctx.state.ColumnNames = std::move(texts.columnNames);
-    if (!setUp()) return;
-
-    if (mode == Switch::Off) {
-        ctx.state.BackdropSwitch = ctx.server.fetchPage("ads/btkg.html");
-        ctx.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, ctx);
-    }
-    qCInfo(startupLog, "main window created");
+    ctx.session.startUp();
 }
 
-bool MainWindow::setUp() {
-    const QString name = QString::fromStdString(ctx.state.ProgramName);
+void MainWindow::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
+    const QString name = QString::fromStdString(programName);
     setWindowTitle(name);
     软件名称标签->setText(name);
     TransparentLabel* columns[] = {栏目1标签, 栏目2标签, 栏目3标签, 栏目4标签, 栏目5标签};
-    for (size_t i = 0; i < 5; ++i) columns[i]->setCaption(ctx.state.ColumnNames[i]);
+    for (size_t i = 0; i < 5; ++i) columns[i]->setCaption(columnNames[i]);
+}
 
-    // Both switches are fetched before either label changes.
-    const Switch column4 = ctx.server.fetchSwitch("ads/zdylm1.html");
-    const Switch column5 = ctx.server.fetchSwitch("ads/zdylm2.html");
-    if (column4 != Switch::Neither) 栏目4标签->setVisible(column4 == Switch::On);
-    if (column5 != Switch::Neither) 栏目5标签->setVisible(column5 == Switch::On);
+void MainWindow::setColumnShown(int column, bool shown) { (column == 4 ? 栏目4标签 : 栏目5标签)->setVisible(shown); }
 
+void MainWindow::showStartPage(const std::string& address) {
     WebBrowser1->hide();
     showLoadingCover(ctx, WebBrowser2);
-    WebBrowser1->navigate(ctx.server.pageAddress(""));
-    qCInfo(startupLog, "start page asked for");
-
-    runTextAdvertisement(ctx, 1, 文字广告1);
-    return checkForcedUpgrade();
+    WebBrowser1->navigate(address);
 }
 
-bool MainWindow::checkForcedUpgrade() {
-    if (ctx.server.fetchSwitch("ads/qzsj.html") != Switch::On) return true;
-    if (ctx.server.fetchSwitch("ads/" + std::string(kVersion) + ".html") != Switch::On) return true;
-    showMessageBox(QStringLiteral("程序已经有新版本，请升级！"), MessageIcon::Information, QStringLiteral("警告"));
-    ctx.system.startProgram(ctx.file("Update"));
-    ctx.system.endProcess();
-    return false;
-}
+void MainWindow::setBackdropPeriod(int milliseconds) { 背投时钟->setIntervalMs(milliseconds); }
 
 void MainWindow::handleDocumentCompleted() {
     if (liftLoadingCover(WebBrowser2)) qCInfo(startupLog, "start page completed");
@@ -172,57 +122,10 @@ void MainWindow::connectBrowserAndColumns() {
 void MainWindow::handleStatusTextChanged(const QString& text) { ctx.state.LastStatusText = text.toStdString(); }
 
 void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
-    const std::string appWindows = ctx.config.read("APPWindows");
-    const std::string playerOpen = ctx.config.read("PlayerOpen");
-    if (playerOpen != "1" && playerOpen != "2") return;
-    if (playerOpen == "2") {
-        ctx.windows.close<PlayerWindow>();
-        ctx.config.write("PlayerOpen", "1");
-    }
-    if (appWindows != "1" && appWindows != "2") return;
-    if (appWindows == "2") {
-        ctx.windows.close<AppWindow>();
-        ctx.config.write("APPWindows", "1");
-    }
-    request.cancel = true;
-    if (auto* player = ctx.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, ctx, request.address))
-        player->move(x() + 30, y() + 30);
+    request.cancel = ctx.session.routeNewWindow(request.address.toString().toStdString());
 }
 
-void MainWindow::handleColumnPressed(int column) {
-    static constexpr const char* kAddressPages[] = {"ads/zdylm1dz.html", "ads/zdylm2dz.html"};
-    if (column >= 4) {
-        // Only a web address is navigated to; any other counts as an address page that could not be read.
-        std::string address = addressFromText(ctx.server.fetchPage(kAddressPages[column - 4]));
-        columnAddresses_[column - 4] = isWebAddress(address) ? std::move(address) : std::string();
-    }
-    const std::string players = ctx.config.read("PlayerWindows");
-    const std::string appOpen = ctx.config.read("APPOpen");
-    const std::optional<Language> language = currentLanguage(ctx.config);
-    if (appOpen != "1" && appOpen != "2") return;
-    if (appOpen == "2") ctx.windows.close<AppWindow>();
-    if (players != "1" && players != "2") return;
-    if (players == "2") {
-        ctx.windows.close<PlayerWindow>();
-        ctx.config.write("PlayerWindows", "1");
-        ctx.config.write("PlayerOpen", "1");
-    }
-    AppWindow* app = ctx.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, ctx);
-    if (!app) return;
-    // An open window is kept: it comes forward, or its new page would load behind this one.
-    app->raise();
-    app->activateWindow();
-    auto place = [this, app] { app->move(x() + 30, y() + 30); };
-    // Column 5 loads its page before it places the window.
-    if (column != 5) place();
-    switch (column) {
-        case 2: app->showPage(ctx.server.pageAddress("ads/tv.html")); break;
-        case 3: app->showApplicationCentre(ctx.server.pageAddress("ads/app.html")); break;
-        default: app->showPage(columnAddresses_[column - 4]); break;
-    }
-    if (column == 5) place();
-    if (language) app->setTitle(QString::fromStdString(ctx.state.ProgramName + " " + ctx.state.ColumnNames[column - 1]));
-}
+void MainWindow::handleColumnPressed(int column) { ctx.session.pressColumn(column); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     SkinnedWindow::closeEvent(event);
@@ -254,7 +157,7 @@ void MainWindow::handleCloseButton() {
         trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
         handOverTrayMenu(currentLanguage(ctx.config));
     } else if (tray == "2") {
-        ExitProcedure();
+        ctx.session.exit();
     }
 }
 
@@ -289,29 +192,6 @@ void MainWindow::handleSessionEnd() {
     close();
 }
 
-void MainWindow::ExitProcedure() {
-    const Switch mode = readSwitch(ctx.state.StartupSwitch);
-    if (mode == Switch::On) {
-        close();
-        return;
-    }
-    if (mode != Switch::Off) return;
-    RunState& s = ctx.state;
-    s.ExitPopupSwitch = ctx.server.fetchPage("ads/ttkg.html");
-    s.LanguageForceSwitch = ctx.server.fetchPage("ads/rjyyqz.html");
-    s.ForcedLanguage = ctx.server.fetchPage("ads/rjyy.html");
-    const Switch popup = readSwitch(s.ExitPopupSwitch), force = readSwitch(s.LanguageForceSwitch);
-    if (popup == Switch::Neither || force == Switch::Neither) return;
-    // A language page that could not be fetched keeps the user's setting.
-    if (force == Switch::On && !s.ForcedLanguage.empty()) ctx.config.write("Language", s.ForcedLanguage);
-    if (popup == Switch::On) {
-        hide();
-        ctx.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, ctx);
-    } else {
-        close();
-    }
-}
-
 // Settings and About open the Settings and About windows, modal.
 void MainWindow::handleSettingsCommand() { ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx); }
 
@@ -325,16 +205,6 @@ void MainWindow::handleUpgradeCommand() {
 
 void MainWindow::handleMemoryTimer() { ctx.system.trimWorkingSet(); }
 
-void MainWindow::handleBackdropTimer() {
-    const Switch backdrop = readSwitch(ctx.state.BackdropSwitch);
-    if (backdrop == Switch::On) {
-        // Opened before the period is fetched: a failed fetch still shows the advertisement once.
-        ctx.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, ctx);
-        // 0, no number or a negative period stops the timer.
-        背投时钟->setIntervalMs(periodToMilliseconds(ctx.server.fetchPage("ads/btsj.html")));
-    } else if (backdrop == Switch::Off) {
-        背投时钟->setIntervalMs(0);
-    }
-}
+void MainWindow::handleBackdropTimer() { ctx.session.backdropTick(); }
 
 }  // namespace veloro

@@ -39,19 +39,19 @@ public:
     // Caption buttons, tray, exit, options menus and timers.
     TrayIcon* trayIcon;
     std::unique_ptr<OptionsMenus> optionsMenus;  // 选项按钮菜单, 繁体菜单, 英文菜单
-    // The exit steered by the server: at once, after the exit pop-up, and with the
-    // server's language stored for the next start, as its switches say.
-    void ExitProcedure();
     // The end of the desktop session (logout) or a request to end the program (SIGTERM).
     void handleSessionEnd();
+
+    // What the session shows in it.
+    void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames);
+    void setColumnShown(int column, bool shown);
+    void showStartPage(const std::string& address);
+    void setBackdropPeriod(int milliseconds);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // False when the process was ended (a forced upgrade).
-    bool setUp();
-    bool checkForcedUpgrade();
     void handleDocumentCompleted();
 
     // Caption buttons, tray, exit, options menus and timers.
@@ -73,7 +73,6 @@ private:
     void handleStatusTextChanged(const QString& text);
     void handleNewWindowRequested(NewWindowRequest& request);
     void handleColumnPressed(int column);
-    std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
 };
 
 }  // namespace veloro

@@ -19,7 +19,6 @@ constexpr const char* kInitialDescription =
     "本软件所使用的模块与组件，其版权归各自的作者所有；本软件集成的两款其他公司的播放程序，"
     "其专利与商标归各自的公司所有。在此向他们一并致谢！";
 
-const LanguageTexts kDescriptionPage{"ads/gyrjjt.html", "ads/gyrjft.html", "ads/gyrjyy.html"};
 const LanguageTexts kVersionPrefix{"主程序版本：", "主程序版本：", "Player Version:"};
 const LanguageTexts kUpdateVersionPrefix{"升级程序版本：", "升級程序版本：", "Update Version"};
 const LanguageTexts kWebsitePrefix{"软件官网 ", "軟件官網 ", "Software Website "};
@@ -55,7 +54,7 @@ AboutWindow::AboutWindow(AppContext& context)
     setPageTabOrder({版本7, 版本1});
 
     connect(版本7, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
-    connect(版本1, &TransparentLabel::leftPressed, this, [this] { contactSupport(ctx); });
+    connect(版本1, &TransparentLabel::leftPressed, this, [this] { ctx.session.contactSupport(); });
     connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
     connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::close);
     connect(选项按钮, &QAbstractButton::clicked, this, &AboutWindow::handleOptionsTab);
@@ -65,17 +64,22 @@ void AboutWindow::created() {
     applyFramePictures();
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (!language) return;
-    const std::string_view namePage = languageInfo(*language).namePage;
-    名称->setCaption(ctx.server.fetchPage(namePage));
-    版本->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(ctx.server.fetchPage("ads/bb.html")));
-    版本3->setText(qtext(kUpdateVersionPrefix[*language]) + QString::fromStdString(ctx.server.fetchPage("ads/sjbb.html")));
-    透明标签1->setCaption(ctx.server.fetchPage(kDescriptionPage[*language]));
-    版本5->setText(qtext(kRightsBefore[*language]) + QString::fromStdString(ctx.server.fetchPage(namePage)) +
-                   qtext(kRightsAfter[*language]));
     版本7->setText(qtext(kWebsitePrefix[*language]) + QString::fromStdString(ctx.websiteAddress));
     LOGO->setPicture(ctx.skinPicture("AboutLOGO.gif"));
     版本1->setText(qtext(kContact[*language]));
     applyButtonPictures(*language);
+    ctx.session.fillAbout();
+}
+
+void AboutWindow::showServerTexts(const AboutTexts& texts) {
+    const std::optional<Language> language = currentLanguage(ctx.config);
+    if (!language) return;
+    名称->setCaption(texts.name);
+    版本->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(texts.version));
+    版本3->setText(qtext(kUpdateVersionPrefix[*language]) + QString::fromStdString(texts.upgradeVersion));
+    透明标签1->setCaption(texts.description);
+    版本5->setText(qtext(kRightsBefore[*language]) + QString::fromStdString(texts.rightsName) +
+                   qtext(kRightsAfter[*language]));
 }
 
 void AboutWindow::handleWebsitePressed() { ctx.system.openLink(ctx.websiteAddress); }

@@ -12,6 +12,7 @@ class AboutWindow : public DialogPage {
 public:
     explicit AboutWindow(AppContext& ctx);
     void created() override;
+    void showServerTexts(const AboutTexts& texts);
 
     TransparentLabel* 名称;
     PictureBox* LOGO;

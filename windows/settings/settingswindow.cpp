@@ -118,13 +118,17 @@ void SettingsWindow::created() {
     ctx.state.OpeningLanguage = ctx.config.read("Language");
     ctx.config.write("First", ctx.state.OpeningLanguage);
     if (std::optional<Language> language = languageFromNumber(ctx.state.OpeningLanguage)) {
-        const std::string name = ctx.server.fetchPage(languageInfo(*language).namePage);
-        setWindowTitle(QString::fromStdString(name) + qtext(kTitleSuffix[*language]));
         for (const LabelText& row : kLabelTexts) (this->*row.label)->setText(qtext(row.texts[*language]));
         applyButtonPictures(*language);
     }
     for (const BoxLabel& b : kBoxLabels) (this->*b.box)->setAccessibleName((this->*b.label)->text());
     showStoredChoices();
+    ctx.session.fillSettingsTitle();
+}
+
+void SettingsWindow::showProgramName(const std::string& name) {
+    if (std::optional<Language> language = languageFromNumber(ctx.state.OpeningLanguage))
+        setWindowTitle(QString::fromStdString(name) + qtext(kTitleSuffix[*language]));
 }
 
 void SettingsWindow::showStoredChoices() {

@@ -13,6 +13,8 @@ class SettingsWindow : public DialogPage {
 public:
     explicit SettingsWindow(AppContext& ctx);
     void created() override;
+    // The title: the program name from the server and the window's ending.
+    void showProgramName(const std::string& name);
 
     // The boxes as they stand, for ApplySettings.
     SettingsChoices choices() const;

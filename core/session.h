@@ -1,0 +1,157 @@
+#pragma once
+// The session: what the shell does at start-up, on a column press, on the main browser's new
+// windows, at exit, on the backdrop timer's tick, for the text advertisements, the pop-ups,
+// About, Settings and contact support. The windows draw and take the clicks; they ask the
+// session, and the session tells them what to show through SessionView.
+//
+// A procedure waits for its fetches without holding up the windows. Procedures run one at a
+// time, in the order they were asked for: one asked for while another waits starts when that
+// one has ended.
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "core/runstate.h"
+#include "core/serverpages.h"
+#include "core/task.h"
+#include "core/windowmarkers.h"
+
+namespace veloro {
+
+class ConfigStore;
+class SystemServices;
+
+// The windows a procedure opens, closes or places.
+enum class SessionWindow { Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup };
+
+enum class MessageKind { Warning, Information };
+
+// The texts About shows from the server: each as fetched, empty when the fetch failed.
+struct AboutTexts {
+    std::string name;
+    std::string version;
+    std::string upgradeVersion;
+    std::string description;
+    std::string rightsName;  // the name page asked again, for the rights line
+};
+
+// What the windows carry out for the session. A command for a window that is not open does
+// nothing.
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+
+    // While a procedure waits, the pointer shows that the program is busy.
+    virtual void setBusy(bool busy) = 0;
+    // A step of the start-up reached, for the start-up log.
+    virtual void reached(const char* step) { (void)step; }
+    // Returns once the user has confirmed it.
+    virtual void showMessage(const std::string& text, MessageKind kind, const std::string& title) = 0;
+
+    // The main window.
+    virtual void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) = 0;
+    virtual void setColumnShown(int column, bool shown) = 0;
+    // The loading page covers the browser until the start page has completed.
+    virtual void showStartPage(const std::string& address) = 0;
+    virtual void hideMainWindow() = 0;
+    // Closing the main window ends the run.
+    virtual void closeMainWindow() = 0;
+    virtual void closeAllWindows() = 0;
+
+    // Opens the window, or finds the one that is open (which keeps its page); false when it
+    // could not be opened or closed itself while it opened. `address` is the page a player or
+    // second application window was asked to show.
+    virtual bool openWindow(SessionWindow window, const std::string& address = {}) = 0;
+    virtual void closeWindow(SessionWindow window) = 0;
+    virtual void bringForward(SessionWindow window) = 0;
+    // 30 pixels right of and below the window that asked for it.
+    virtual void placeBesideMain(SessionWindow window) = 0;
+    virtual void placeBesideApplication(SessionWindow window) = 0;
+
+    // The application window.
+    virtual void showColumnPage(const std::string& address) = 0;
+    virtual void showApplicationCentre(const std::string& address) = 0;
+    virtual void setApplicationTitle(const std::string& title) = 0;
+
+    // Text advertisement n (1 main, 2 player, 3 application, 4 second application window).
+    virtual void showTextAdvertisement(int n, const std::string& caption) = 0;
+    virtual void hideTextAdvertisement(int n) = 0;
+
+    virtual void showPopupPage(SessionWindow popup, const std::string& address) = 0;
+    // 0 stops the backdrop timer.
+    virtual void setBackdropPeriod(int milliseconds) = 0;
+    virtual void showAboutTexts(const AboutTexts& texts) = 0;
+    virtual void showSettingsProgramName(const std::string& name) = 0;
+    // Nothing on the desktop opened the support chat link.
+    virtual void reportNoSupportHandler(const std::string& account) = 0;
+};
+
+class Session {
+public:
+    Session(std::string programFolder, ConfigStore& config, ServerPages& server, SystemServices& system,
+            SessionView& view);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The procedures the windows ask for; each waits its turn.
+    void startUp();
+    void pressColumn(int column);
+    void exit();
+    void backdropTick();
+    void runTextAdvertisement(int n);
+    void pressTextAdvertisement(int n);
+    void checkSidePopup();
+    void checkExitPopup();
+    void fillAbout();
+    void fillSettingsTitle();
+    void contactSupport();
+
+    // The main browser asks for a new window: true when the shell opens it in a player window
+    // (which then happens in its turn), false to leave it to the user's web browser.
+    bool routeNewWindow(const std::string& address);
+    // The application browser's new windows open in the second application window.
+    void routeApplicationNewWindow(const std::string& address);
+
+    RunState& values() { return values_; }
+    const WindowMarkers& markers() const { return markers_; }
+    // True while a procedure runs or waits.
+    bool busy() const { return running_; }
+
+private:
+    void enqueue(Task<> procedure);
+    struct Runner;
+    Runner runQueue();
+
+    Task<> startUpSteps();
+    Task<bool> setUpMainWindow();
+    Task<bool> checkForcedUpgrade();
+    Task<> columnSteps(int column);
+    Task<> exitSteps();
+    Task<> backdropSteps();
+    Task<> textAdvertisementSteps(int n);
+    Task<> textAdvertisementPressSteps(int n);
+    Task<> sidePopupSteps();
+    Task<> exitPopupSteps();
+    Task<> aboutSteps();
+    Task<> settingsTitleSteps();
+    Task<> contactSupportSteps();
+    Task<> newWindowSteps(MarkerValue playerOpen, MarkerValue appWindows, std::string address);
+    Task<> openSecondApplicationSteps(std::string address);
+
+    std::string programFolder_;
+    ConfigStore& config_;
+    ServerPages& server_;
+    SystemServices& system_;
+    SessionView& view_;
+    WindowMarkers markers_;
+    RunState values_;
+    std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
+
+    std::deque<Task<>> queue_;
+    bool running_ = false;
+    std::coroutine_handle<> runner_;
+};
+
+}  // namespace veloro

@@ -1,0 +1,184 @@
+#include "windows/main/sessionwindows.h"
+
+#include <QApplication>
+#include <QUrl>
+
+#include "platform/ui/messagebox.h"
+#include "platform/ui/windowregistry.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/ads/textadvertisement.h"
+#include "windows/browse/appwindow.h"
+#include "windows/browse/backdropadwindow.h"
+#include "windows/browse/playerwindow.h"
+#include "windows/browse/secondappwindow.h"
+#include "windows/common/contactsupport.h"
+#include "windows/common/startuplog.h"
+#include "windows/main/mainwindow.h"
+#include "windows/settings/aboutwindow.h"
+#include "windows/settings/settingswindow.h"
+
+namespace veloro {
+namespace {
+
+constexpr auto kModeless = WindowRegistry::Mode::Modeless;
+
+// Calls f with the open window of the kind, if there is one.
+template <typename F>
+void withWindow(WindowRegistry& windows, SessionWindow kind, F&& f) {
+    auto call = [&f](Window* w) {
+        if (w) f(*w);
+    };
+    switch (kind) {
+        case SessionWindow::Player: call(windows.find<PlayerWindow>()); break;
+        case SessionWindow::Application: call(windows.find<AppWindow>()); break;
+        case SessionWindow::SecondApplication: call(windows.find<SecondAppWindow>()); break;
+        case SessionWindow::Backdrop: call(windows.find<BackdropAdWindow>()); break;
+        case SessionWindow::SidePopup: call(windows.find<SidePopupWindow>()); break;
+        case SessionWindow::ExitPopup: call(windows.find<ExitPopupWindow>()); break;
+    }
+}
+
+void placeBeside(Window& window, QWidget* owner) {
+    if (owner) window.move(owner->x() + 30, owner->y() + 30);
+}
+
+}  // namespace
+
+SessionWindows::~SessionWindows() {
+    if (busy_) QApplication::restoreOverrideCursor();
+}
+
+void SessionWindows::reached(const char* step) { qCInfo(startupLog, "%s", step); }
+
+void SessionWindows::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    // The busy pointer still takes clicks: what they ask for waits its turn.
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void SessionWindows::showMessage(const std::string& text, MessageKind kind, const std::string& title) {
+    showMessageBox(QString::fromStdString(text), kind == MessageKind::Warning ? MessageIcon::Warning : MessageIcon::Information,
+                   QString::fromStdString(title));
+}
+
+void SessionWindows::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showNames(programName, columnNames);
+}
+
+void SessionWindows::setColumnShown(int column, bool shown) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->setColumnShown(column, shown);
+}
+
+void SessionWindows::showStartPage(const std::string& address) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage(address);
+}
+
+void SessionWindows::hideMainWindow() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->hide();
+}
+
+void SessionWindows::closeMainWindow() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->close();
+}
+
+void SessionWindows::closeAllWindows() { ctx_->windows.closeAll(); }
+
+bool SessionWindows::openWindow(SessionWindow window, const std::string& address) {
+    AppContext& ctx = *ctx_;
+    const QUrl url(QString::fromStdString(address));
+    switch (window) {
+        case SessionWindow::Player: return ctx.windows.open<PlayerWindow>(kModeless, ctx, url);
+        case SessionWindow::Application: return ctx.windows.open<AppWindow>(kModeless, ctx);
+        case SessionWindow::SecondApplication: return ctx.windows.open<SecondAppWindow>(kModeless, ctx, url);
+        case SessionWindow::Backdrop: return ctx.windows.open<BackdropAdWindow>(kModeless, ctx);
+        case SessionWindow::SidePopup: return ctx.windows.open<SidePopupWindow>(kModeless, ctx);
+        case SessionWindow::ExitPopup: return ctx.windows.open<ExitPopupWindow>(kModeless, ctx);
+    }
+    return false;
+}
+
+void SessionWindows::closeWindow(SessionWindow window) {
+    withWindow(ctx_->windows, window, [](Window& w) { w.close(); });
+}
+
+void SessionWindows::bringForward(SessionWindow window) {
+    withWindow(ctx_->windows, window, [](Window& w) {
+        w.raise();
+        w.activateWindow();
+    });
+}
+
+void SessionWindows::placeBesideMain(SessionWindow window) {
+    QWidget* main = ctx_->windows.find<MainWindow>();
+    withWindow(ctx_->windows, window, [main](Window& w) { placeBeside(w, main); });
+}
+
+void SessionWindows::placeBesideApplication(SessionWindow window) {
+    QWidget* application = ctx_->windows.find<AppWindow>();
+    withWindow(ctx_->windows, window, [application](Window& w) { placeBeside(w, application); });
+}
+
+void SessionWindows::showColumnPage(const std::string& address) {
+    if (auto* app = ctx_->windows.find<AppWindow>()) app->showPage(address);
+}
+
+void SessionWindows::showApplicationCentre(const std::string& address) {
+    if (auto* app = ctx_->windows.find<AppWindow>()) app->showApplicationCentre(address);
+}
+
+void SessionWindows::setApplicationTitle(const std::string& title) {
+    if (auto* app = ctx_->windows.find<AppWindow>()) app->setTitle(QString::fromStdString(title));
+}
+
+namespace {
+
+TransparentLabel* textAdvertisement(const WindowRegistry& windows, int n) {
+    switch (n) {
+        case 1: if (auto* w = windows.find<MainWindow>()) return w->文字广告1; break;
+        case 2: if (auto* w = windows.find<PlayerWindow>()) return w->文字广告2; break;
+        case 3: if (auto* w = windows.find<AppWindow>()) return w->文字广告3; break;
+        case 4: if (auto* w = windows.find<SecondAppWindow>()) return w->文字广告4; break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SessionWindows::showTextAdvertisement(int n, const std::string& caption) {
+    if (TransparentLabel* label = textAdvertisement(ctx_->windows, n)) veloro::showTextAdvertisement(label, caption);
+}
+
+void SessionWindows::hideTextAdvertisement(int n) {
+    if (TransparentLabel* label = textAdvertisement(ctx_->windows, n)) label->hide();
+}
+
+void SessionWindows::showPopupPage(SessionWindow popup, const std::string& address) {
+    if (popup == SessionWindow::SidePopup) {
+        if (auto* w = ctx_->windows.find<SidePopupWindow>()) w->showPage(address);
+    } else if (popup == SessionWindow::ExitPopup) {
+        if (auto* w = ctx_->windows.find<ExitPopupWindow>()) w->showPage(address);
+    }
+}
+
+void SessionWindows::setBackdropPeriod(int milliseconds) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->setBackdropPeriod(milliseconds);
+}
+
+void SessionWindows::showAboutTexts(const AboutTexts& texts) {
+    if (auto* about = ctx_->windows.find<AboutWindow>()) about->showServerTexts(texts);
+}
+
+void SessionWindows::showSettingsProgramName(const std::string& name) {
+    if (auto* settings = ctx_->windows.find<SettingsWindow>()) settings->showProgramName(name);
+}
+
+void SessionWindows::reportNoSupportHandler(const std::string& account) {
+    veloro::reportNoSupportHandler(ctx_->config, account);
+}
+
+}  // namespace veloro
