@@ -49,6 +49,8 @@ public:
         if (state_) state_->waiter = {};
     }
 
+    // True once the answer is in.
+    bool ready() const noexcept { return state_->ready; }
     bool await_ready() const noexcept { return state_->ready; }
     void await_suspend(std::coroutine_handle<> waiting) noexcept { state_->waiter = waiting; }
     std::string await_resume() { return std::move(state_->text); }

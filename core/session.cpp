@@ -82,10 +82,18 @@ Task<> Session::startUpSteps() {
     }
 
     view_.reached("first steering fetch");
-    values_.StartupSwitch = co_await server_.fetch(page::kStartupSwitch);
-    const Switch mode = readSwitch(values_.StartupSwitch);
+    PageFetch startupSwitch = server_.fetch(page::kStartupSwitch);
+    // With a language the start page may follow: it travels while the steering answers do, and
+    // shows only once they say so.
     const std::optional<Language> language = languageFromExactText(languageCode);
-    if (!language || mode == Switch::Neither) co_return;  // the design look, no page
+    const bool early = language && !startupSwitch.ready();
+    if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
+    values_.StartupSwitch = co_await startupSwitch;
+    const Switch mode = readSwitch(values_.StartupSwitch);
+    if (!language || mode == Switch::Neither) {
+        if (early) view_.dropStartPage();
+        co_return;  // the design look, no page
+    }
 
     const NameSource names = mode == Switch::On ? NameSource::LanguageFile : NameSource::Server;
     NameTexts texts = co_await readNameTexts(programFolder_, *language, names, server_);
@@ -112,7 +120,6 @@ Task<bool> Session::setUpMainWindow() {
     if (column5 != Switch::Neither) view_.setColumnShown(5, column5 == Switch::On);
 
     view_.showStartPage(server_.pageAddress(page::kStart));
-    view_.reached("start page asked for");
 
     co_await textAdvertisementSteps(1);
     const bool stays = co_await checkForcedUpgrade();

@@ -52,7 +52,12 @@ public:
     // The main window.
     virtual void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) = 0;
     virtual void setColumnShown(int column, bool shown) = 0;
-    // The loading page covers the browser until the start page has completed.
+    // Starts loading the start page out of sight, while the start-up switch travels;
+    // dropStartPage stops it and leaves the design look.
+    virtual void loadStartPage(const std::string& address) = 0;
+    virtual void dropStartPage() = 0;
+    // Shows the start page (loading it, unless it loads already); the loading page covers the
+    // browser until it has completed.
     virtual void showStartPage(const std::string& address) = 0;
     virtual void hideMainWindow() = 0;
     // Closing the main window ends the run.

@@ -91,7 +91,9 @@ public:
     void setColumnShown(int column, bool shown) override {
         add("column " + std::to_string(column) + (shown ? " shown" : " hidden"));
     }
-    void showStartPage(const std::string& address) override { add("start page " + address); }
+    void loadStartPage(const std::string& address) override { add("load start page " + address); }
+    void dropStartPage() override { add("drop start page"); }
+    void showStartPage(const std::string& address) override { add("show start page " + address); }
     void hideMainWindow() override { add("hide main"); }
     void closeMainWindow() override { add("close main"); }
     void closeAllWindows() override { add("close all"); }
@@ -152,7 +154,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
                                    "ads/wz1kg.html", "ads/qzsj.html"}));
     EXPECT_EQ(view.done, (Texts{"names Local c1,c2,c3,c4,c5", "column 4 shown", "column 5 shown",
-                                "start page http://server.test/", "hide text ad 1"}));
+                                "show start page http://server.test/", "hide text ad 1"}));
     EXPECT_EQ(config.read("PlayerOpen"), "1");  // the markers start afresh
 
     server.asked.clear();
@@ -167,15 +169,32 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
 }
 
 TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
-    for (auto [language, mode] : {std::pair{"", kOnGbk}, {"1.0", kOnGbk}, {"1", kOnGbk + "\n"}, {"1", std::string()}}) {
-        server.asked.clear();
-        view.done.clear();
-        plainStartUp(mode);
-        config.write("Language", language);
-        session.startUp();
-        EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
-        EXPECT_EQ(view.done, Texts{}) << language;
+    for (bool slow : {false, true}) {
+        for (auto [language, mode] : {std::pair{"", kOnGbk}, {"1.0", kOnGbk}, {"1", kOnGbk + "\n"}, {"1", std::string()}}) {
+            server.asked.clear();
+            view.done.clear();
+            plainStartUp(mode);
+            config.write("Language", language);
+            if (slow) server.hold();
+            session.startUp();
+            server.answerAll();
+            EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
+            // A start page asked for while the switch travelled is dropped.
+            const bool early = slow && language == std::string("1");
+            const Texts dropped{"load start page http://server.test/", "drop start page"};
+            EXPECT_EQ(view.done, early ? dropped : Texts{}) << language;
+        }
     }
+}
+
+TEST_F(SessionTest, TheStartPageIsAskedForWhileTheStartUpSwitchTravels) {
+    plainStartUp(kOnGbk);
+    server.hold();
+    session.startUp();
+    EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
+    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
+    server.answerAll();
+    EXPECT_EQ(view.done.at(4), "show start page http://server.test/");
 }
 
 TEST_F(SessionTest, StartUpWithoutANetworkClosesTheMainWindowAndAsksNothing) {
@@ -207,7 +226,7 @@ TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAske
     session.pressColumn(4);
     session.pressColumn(2);
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});  // the column's own fetch waits its turn
-    EXPECT_EQ(view.done, Texts{});
+    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
 
     server.answerAll();
     // The start-up reset the markers: both presses open the application window, in turn.
@@ -364,7 +383,7 @@ TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {
     }
     EXPECT_TRUE(server.answerNext());
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
-    EXPECT_EQ(view.done, Texts{});
+    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
 }
 
 }  // namespace

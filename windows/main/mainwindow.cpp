@@ -91,15 +91,40 @@ void MainWindow::showNames(const std::string& programName, const std::array<std:
 
 void MainWindow::setColumnShown(int column, bool shown) { (column == 4 ? 栏目4标签 : 栏目5标签)->setVisible(shown); }
 
+void MainWindow::loadStartPage(const std::string& address) {
+    startPageHeld_ = true;
+    WebBrowser1->hide();
+    WebBrowser1->navigate(address);
+    qCInfo(startupLog, "start page asked for");
+}
+
+void MainWindow::dropStartPage() {
+    startPageHeld_ = false;
+    WebBrowser1->stop();
+    WebBrowser1->navigate(QStringLiteral("about:blank"));
+    WebBrowser1->show();
+}
+
 void MainWindow::showStartPage(const std::string& address) {
     WebBrowser1->hide();
-    showLoadingCover(ctx, WebBrowser2);
-    WebBrowser1->navigate(address);
+    if (!std::exchange(startPageHeld_, false)) {
+        showLoadingCover(ctx, WebBrowser2);
+        WebBrowser1->navigate(address);
+        qCInfo(startupLog, "start page asked for");
+    } else if (startPageCompleted_) {
+        handleDocumentCompleted();
+    } else {
+        showLoadingCover(ctx, WebBrowser2);
+    }
 }
 
 void MainWindow::setBackdropPeriod(int milliseconds) { 背投时钟->setIntervalMs(milliseconds); }
 
 void MainWindow::handleDocumentCompleted() {
+    if (startPageHeld_) {
+        startPageCompleted_ = true;
+        return;
+    }
     if (liftLoadingCover(WebBrowser2)) qCInfo(startupLog, "start page completed");
     WebBrowser1->show();
 }

@@ -45,6 +45,8 @@ public:
     // What the session shows in it.
     void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames);
     void setColumnShown(int column, bool shown);
+    void loadStartPage(const std::string& address);
+    void dropStartPage();
     void showStartPage(const std::string& address);
     void setBackdropPeriod(int milliseconds);
 
@@ -73,6 +75,8 @@ private:
     void handleStatusTextChanged(const QString& text);
     void handleNewWindowRequested(NewWindowRequest& request);
     void handleColumnPressed(int column);
+    bool startPageHeld_ = false;       // loading out of sight until the start-up shows it
+    bool startPageCompleted_ = false;  // while it was held
 };
 
 }  // namespace veloro

@@ -74,6 +74,14 @@ void SessionWindows::setColumnShown(int column, bool shown) {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->setColumnShown(column, shown);
 }
 
+void SessionWindows::loadStartPage(const std::string& address) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->loadStartPage(address);
+}
+
+void SessionWindows::dropStartPage() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
+}
+
 void SessionWindows::showStartPage(const std::string& address) {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage(address);
 }

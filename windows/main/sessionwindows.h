@@ -20,6 +20,8 @@ public:
     void showMessage(const std::string& text, MessageKind kind, const std::string& title) override;
     void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) override;
     void setColumnShown(int column, bool shown) override;
+    void loadStartPage(const std::string& address) override;
+    void dropStartPage() override;
     void showStartPage(const std::string& address) override;
     void hideMainWindow() override;
     void closeMainWindow() override;
