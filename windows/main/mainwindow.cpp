@@ -189,7 +189,7 @@ void MainWindow::handleCloseButton() {
 void MainWindow::handleMinimizeButton() { minimize(); }
 
 void MainWindow::handleMaximizeButton() {
-    toggleFullScreen(*this, ctx.config, {"Maximize", 0}, {WebBrowser1, WebBrowser2});
+    toggleFullScreen(*this, ctx.session.markers(), {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
 }
 
 void MainWindow::handleTrayActivated(int kind) {
