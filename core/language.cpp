@@ -1,7 +1,6 @@
 #include "core/language.h"
 
 #include "core/configstore.h"
-#include "core/serverpages.h"
 #include "core/textnumber.h"
 #include "platform/system/inifile.h"
 
@@ -34,20 +33,14 @@ std::optional<Language> currentLanguage(const ConfigStore& config) {
     return languageFromNumber(config.read("Language"));
 }
 
-Task<NameTexts> readNameTexts(const std::string& programFolder, Language language, NameSource source,
-                              ServerPages& server) {
-    const LanguageInfo& info = languageInfo(language);
-    const std::string file = programFolder + "/Language/" + std::string(info.fileName);
+NameTexts readNameTexts(const std::string& programFolder, Language language) {
+    const std::string file = programFolder + "/Language/" + std::string(languageInfo(language).fileName);
     NameTexts names;
-    if (source == NameSource::LanguageFile) {
-        names.programName = readIniValue(file, "Config", "Name");
-    } else {
-        names.programName = co_await server.fetch(info.namePage);
-    }
+    names.programName = readIniValue(file, "Config", "Name");
     static constexpr std::string_view kColumnKeys[] = {"Column 1", "Column 2", "Column 3", "Column 4", "Column 5"};
     for (size_t i = 0; i < names.columnNames.size(); ++i)
         names.columnNames[i] = readIniValue(file, "Config", kColumnKeys[i]);
-    co_return names;
+    return names;
 }
 
 }  // namespace veloro

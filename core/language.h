@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/task.h"
-
 namespace veloro {
 
 class ConfigStore;
-class ServerPages;
 
 enum class Language { SimplifiedChinese = 1, TraditionalChinese = 2, English = 3 };
 
@@ -49,10 +46,8 @@ struct NameTexts {
     std::array<std::string, 5> columnNames;
 };
 
-// The program name from the language file (local name) or from the server's name page
-// (server name), and the five column names from the language file.
-enum class NameSource { LanguageFile, Server };
-Task<NameTexts> readNameTexts(const std::string& programFolder, Language language, NameSource source,
-                              ServerPages& server);
+// The program name and the five column names from the language file. (In the server mode the
+// program name comes from the server's name page instead.)
+NameTexts readNameTexts(const std::string& programFolder, Language language);
 
 }  // namespace veloro

@@ -94,48 +94,75 @@ Task<> Session::startUpSteps() {
         if (early) view_.dropStartPage();
         co_return;  // the design look, no page
     }
+    const bool serverMode = mode == Switch::Off;
 
-    const NameSource names = mode == Switch::On ? NameSource::LanguageFile : NameSource::Server;
-    NameTexts texts = co_await readNameTexts(programFolder_, *language, names, server_);
+    // The pages whose answers decide no other question travel side by side; each answer is
+    // used in the order of the steps below.
+    std::optional<PageFetch> serverName;
+    if (serverMode) serverName.emplace(server_.fetch(languageInfo(*language).namePage));
+    PageFetch column4 = server_.fetch(page::kColumn4Switch);
+    PageFetch column5 = server_.fetch(page::kColumn5Switch);
+    const std::string adSwitchPage = page::textAdvertisementSwitch(1);
+    PageFetch adSwitch = server_.fetch(adSwitchPage);
+    // The server is asked a second time; only an "off" then hides the advertisement.
+    PageFetch adSwitchAgain = server_.fetch(adSwitchPage);
+    PageFetch upgradeCheck = server_.fetch(page::kForcedUpgrade);
+
+    NameTexts texts = readNameTexts(programFolder_, *language);
+    if (serverName) {
+        PageFetch& name = *serverName;  // awaited by name: GCC 12 would copy the optional's value
+        texts.programName = co_await name;
+    }
     values_.ProgramName = std::move(texts.programName);
     values_.ColumnNames = std::move(texts.columnNames);
-    const bool setUp = co_await setUpMainWindow();
-    if (!setUp) co_return;
+    view_.showNames(values_.ProgramName, values_.ColumnNames);
 
-    if (mode == Switch::Off) {
-        values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
+    // Both switches are in before either label changes.
+    const std::string column4Body = co_await column4;
+    const std::string column5Body = co_await column5;
+    const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
+    if (shown4 != Switch::Neither) view_.setColumnShown(4, shown4 == Switch::On);
+    if (shown5 != Switch::Neither) view_.setColumnShown(5, shown5 == Switch::On);
+    view_.showStartPage(server_.pageAddress(page::kStart));
+
+    // The caption and the version page are asked for once the answers that decide them are in.
+    const std::string adBody = co_await adSwitch;
+    std::optional<PageFetch> caption;
+    const std::string captionPage = page::textAdvertisementCaption(1);
+    if (readSwitch(adBody) == Switch::On) caption.emplace(server_.fetch(captionPage));
+    const std::string checkBody = co_await upgradeCheck;
+    std::optional<PageFetch> thisVersion;
+    if (readSwitch(checkBody) == Switch::On) thisVersion.emplace(server_.fetch(page::kThisVersion));
+    // Unless the upgrade may end the run, the backdrop switch goes with them.
+    std::optional<PageFetch> backdrop;
+    if (serverMode && !thisVersion) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
+
+    if (caption) {
+        PageFetch& captionFetch = *caption;
+        const std::string captionText = co_await captionFetch;
+        view_.showTextAdvertisement(1, captionText);
+    }
+    const std::string adBodyAgain = co_await adSwitchAgain;
+    if (readSwitch(adBodyAgain) == Switch::Off) view_.hideTextAdvertisement(1);
+
+    if (thisVersion) {
+        PageFetch& versionFetch = *thisVersion;
+        const std::string versionBody = co_await versionFetch;
+        if (readSwitch(versionBody) == Switch::On) {
+            view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
+            system_.startProgram(programFolder_ + "/Update");
+            system_.endProcess();
+            co_return;
+        }
+    }
+
+    if (serverMode) {
+        if (!backdrop) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
+        PageFetch& backdropFetch = *backdrop;
+        values_.BackdropSwitch = co_await backdropFetch;
         view_.openWindow(SessionWindow::SidePopup);
     }
     view_.reached("main window created");
-}
-
-Task<bool> Session::setUpMainWindow() {
-    view_.showNames(values_.ProgramName, values_.ColumnNames);
-
-    // Both switches are fetched before either label changes.
-    const std::string column4Body = co_await server_.fetch(page::kColumn4Switch);
-    const std::string column5Body = co_await server_.fetch(page::kColumn5Switch);
-    const Switch column4 = readSwitch(column4Body), column5 = readSwitch(column5Body);
-    if (column4 != Switch::Neither) view_.setColumnShown(4, column4 == Switch::On);
-    if (column5 != Switch::Neither) view_.setColumnShown(5, column5 == Switch::On);
-
-    view_.showStartPage(server_.pageAddress(page::kStart));
-
-    co_await textAdvertisementSteps(1);
-    const bool stays = co_await checkForcedUpgrade();
-    co_return stays;
-}
-
-// False when the process was ended for the upgrade.
-Task<bool> Session::checkForcedUpgrade() {
-    const std::string check = co_await server_.fetch(page::kForcedUpgrade);
-    if (readSwitch(check) != Switch::On) co_return true;
-    const std::string thisVersion = co_await server_.fetch(page::kThisVersion);
-    if (readSwitch(thisVersion) != Switch::On) co_return true;
-    view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
-    system_.startProgram(programFolder_ + "/Update");
-    system_.endProcess();
-    co_return false;
 }
 
 // Columns and new windows

@@ -130,8 +130,6 @@ private:
     Runner runQueue();
 
     Task<> startUpSteps();
-    Task<bool> setUpMainWindow();
-    Task<bool> checkForcedUpgrade();
     Task<> columnSteps(int column);
     Task<> exitSteps();
     Task<> backdropSteps();

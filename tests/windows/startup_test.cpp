@@ -8,6 +8,7 @@
 
 #include "platform/system/files.h"
 #include "tests/support/messageboxes.h"
+#include "core/pagetable.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
@@ -65,13 +66,16 @@ TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
     app.server.set("/ads/wz1kg.html", kOnGbk);
     app.server.set("/ads/ads1rn.html", "Big sale");
     app.server.set("/ads/qzsj.html", kOnGbk);
-    app.server.set("/ads/1.0.1303.21.html", kOffGbk);
+    const std::string versionPage = "/" + std::string(page::kThisVersion);
+    app.server.set(versionPage, kOffGbk);
     app.server.set("/ads/ytkg.html", kOnGbk);
     MainWindow* w = open();
     ASSERT_NE(w, nullptr);
+    // The pages whose answers decide no other question are asked together; the caption and the
+    // version page follow the answers that decide them.
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
-                                "/ads/wz1kg.html", "/ads/ads1rn.html", "/ads/wz1kg.html", "/ads/qzsj.html",
-                                "/ads/1.0.1303.21.html", "/ads/btkg.html", "/ads/ytkg.html"}));
+                                "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/ads1rn.html",
+                                versionPage, "/ads/btkg.html", "/ads/ytkg.html"}));
     EXPECT_EQ(w->windowTitle(), "Server Video");
     EXPECT_EQ(w->栏目2标签->text(), "Live TV");  // columns still from English.db
     EXPECT_EQ(app.state.BackdropSwitch, "开");
