@@ -252,14 +252,25 @@ TEST_F(AsyncHttp, DestructionStopsRunningFetchesAndDropsTheirReplies) {
     Answer slow, posted;
     std::optional<AsyncHttpClient> client;
     client.emplace(HttpTimeouts{2000, 30000}, queue.poster());
-    client->get(server.url("/slow"), slow.done());
+    // A callback may hold what only the owner thread may destroy.
+    struct Witness {
+        explicit Witness(std::thread::id* w) : where(w) {}
+        std::thread::id* where;
+        ~Witness() { *where = std::this_thread::get_id(); }
+    };
+    std::thread::id slowDestroyedOn;
+    auto witness = std::make_shared<Witness>(&slowDestroyedOn);
+    client->get(server.url("/slow"), [witness = std::move(witness), done = slow.done()](
+                                         HttpReply r) { done(std::move(r)); });
     client->get(server.url("/hello"), posted.done());
     ASSERT_TRUE(server.waitRequests(2));
     ASSERT_TRUE(queue.waitQueued(1));  // the reply to /hello, not yet handed over
+    EXPECT_EQ(slowDestroyedOn, std::thread::id());
     auto start = std::chrono::steady_clock::now();
     client.reset();
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 5s);  // the fetch time-out was 30 s
+    EXPECT_EQ(slowDestroyedOn, std::this_thread::get_id());
     queue.runPosted();
     EXPECT_FALSE(slow.arrived());
     EXPECT_FALSE(posted.arrived());
