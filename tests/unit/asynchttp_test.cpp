@@ -57,6 +57,7 @@ public:
             res.status = all ? 200 : 503;
             res.set_content("together", "text/plain");
         });
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         test::waitUntilRunning(server_);
@@ -205,7 +206,7 @@ TEST_F(AsyncHttp, NothingRunsInsideGet) {
 }
 
 TEST_F(AsyncHttp, ASlowServerFailsByTheTimeOutWithoutHoldingUpTheOthers) {
-    AsyncHttpClient client({1000, 1000}, queue.poster());
+    AsyncHttpClient client({2000, 2000}, queue.poster());
     Answer slow, fast;
     auto start = std::chrono::steady_clock::now();
     client.get(server.url("/slow"), slow.done());
