@@ -41,7 +41,11 @@ int main(int, char** argv) {
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
     veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder);
-    veloro::ServerPages server(service.serverAddress, veloro::blockingTransport(service.timeouts));
+    // The replies come back through the event loop, to the procedure that asked.
+    veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
+        QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
+    });
+    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http));
     veloro::DesktopServices system;
     veloro::WindowRegistry windows;
     veloro::SessionWindows view;

@@ -36,6 +36,12 @@ ServiceSettings ServiceSettings::load(const std::string& serviceIniPath) {
     return s;
 }
 
+PageTransport transportOver(AsyncHttpClient& client) {
+    return [&client](const std::string& url, std::function<void(std::string)> done) {
+        client.get(url, [done = std::move(done)](HttpReply reply) { done(reply.ok ? std::move(reply.body) : std::string()); });
+    };
+}
+
 PageTransport blockingTransport(HttpTimeouts timeouts) {
     auto http = std::make_shared<HttpClient>(timeouts);
     return [http](const std::string& url, std::function<void(std::string)> done) { done(http->get(url)); };

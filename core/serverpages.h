@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/serveraddress.h"
+#include "platform/system/asynchttp.h"
 #include "platform/system/httpclient.h"
 
 namespace veloro {
@@ -30,6 +31,8 @@ struct ServiceSettings {
 // done later on the thread that asked, or at once by a transport that waits for its answer.
 using PageTransport = std::function<void(const std::string& url, std::function<void(std::string body)> done)>;
 
+// The program's transport: the fetches run on the client's worker thread, side by side.
+PageTransport transportOver(AsyncHttpClient& client);
 // A transport that waits for each answer (tools and window tests).
 PageTransport blockingTransport(HttpTimeouts timeouts);
 

@@ -149,6 +149,8 @@ Task<> Session::startUpSteps() {
         PageFetch& versionFetch = *thisVersion;
         const std::string versionBody = co_await versionFetch;
         if (readSwitch(versionBody) == Switch::On) {
+            // The window was on screen while the answers travelled; the user meets the message alone.
+            view_.hideMainWindow();
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");
             system_.endProcess();

@@ -7,7 +7,7 @@ import threading
 
 from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, UNTITLED,
                     short_timeouts, wait_for_start_page)
-from harness import ShellTestCase, wait_until
+from harness import ShellTestCase, assert_same_fetches, wait_until
 
 LOADING_DARK = 60  # the loading page: every channel below this
 
@@ -83,8 +83,8 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         self.server.wait_for("/ads/qzsj.html")
         shell_fetches = [t for t in self.server.targets() if t.startswith("/ads/")]
-        self.assertEqual(shell_fetches, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
-                                         "/ads/wz1kg.html", "/ads/qzsj.html"])
+        assert_same_fetches(self, shell_fetches, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
+                                                  "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html"])
         # The start page never comes: the loading page stays in its place.
         x, y = 492, 320
         wait_until(lambda: all(c < LOADING_DARK for c in shell.pixel(window, x, y)), 30, "the loading page in view")

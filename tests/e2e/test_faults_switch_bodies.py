@@ -5,7 +5,7 @@ it was; the program keeps answering input and Config.ini stays whole."""
 from bodies import one_test_per_body
 from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, UNTITLED, FaultChecks,
                     wait_for_start_page)
-from harness import ShellTestCase
+from harness import ShellTestCase, assert_same_fetches
 
 SWITCHES_AFTER_THE_START_UP_SWITCH = ("/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html", "/ads/qzsj.html")
 
@@ -19,7 +19,8 @@ class SwitchBodyTest(FaultChecks, ShellTestCase):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         self.assertEqual(self.display.window_name(window), UNTITLED)
-        self.assertEqual(self.server.targets(), ["/ads/ksqd.html"])
+        # The start page may have set out while the switch travelled; nothing more is asked.
+        self.assertEqual([t for t in self.server.targets() if t != "/"], ["/ads/ksqd.html"])
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)
 
@@ -31,7 +32,7 @@ class SwitchBodyTest(FaultChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         fetched = [t for t in self.server.targets()[asked_before:] if t.startswith("/ads/")]
-        self.assertEqual(fetched, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
-                                   "/ads/wz1kg.html", "/ads/qzsj.html"])
+        assert_same_fetches(self, fetched, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
+                                            "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html"])
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)

@@ -5,7 +5,7 @@ import threading
 import time
 
 from harness import (AD_LABEL, BROWSER_POINT, DEFAULT_CONFIG, LOCAL, ON, POPUP_COLOUR, POPUP_PAGE, SERVER, START_PAGE,
-                     START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, near, shell_fetches, wait_until)
+                     START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, assert_same_fetches, near, shell_fetches, wait_until)
 
 LOADING_DARK = 60                   # the loading page is dark: every channel below this
 AD_COLOUR = (192, 96, 0)
@@ -46,8 +46,8 @@ class LocalModeTest(LoadingThenStartPage, ShellTestCase):
         shell = self.start_shell()
         window = self.assert_loading_then_start_page(shell, self.held)
         self.assertEqual(self.display.window_name(window), "维洛影音")
-        self.assertEqual(shell_fetches(self.server), ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
-                                                      "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html"])
+        assert_same_fetches(self, shell_fetches(self.server), ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
+                                                               "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html"])
         self.assertEqual(shell.windows(), [window], "no pop-up in the local mode")
         self.close_and_expect_exit(shell, window)
 
@@ -67,11 +67,12 @@ class ServerModeTest(LoadingThenStartPage, ShellTestCase):
         window = self.assert_loading_then_start_page(shell, self.held)
         self.assertEqual(self.display.window_name(window), "Veloro Server")
         self.server.wait_for("/ads/ytkg.html")
-        self.assertEqual(shell_fetches(self.server), [
+        assert_same_fetches(self, shell_fetches(self.server), [
             "/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
             "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/btkg.html", "/ads/ytkg.html"])
         fetches = [r for r in self.server.requests() if r.target in shell_fetches(self.server)]
-        self.assertEqual(len({r.connection for r in fetches}), 1, "the start-up fetches share one connection")
+        # Six pages travel side by side after the start-up switch; the connections are kept for the rest.
+        self.assertLessEqual(len({r.connection for r in fetches}), 6, "the start-up fetches keep their connections")
         self.close_and_expect_exit(shell, window)
 
 

@@ -210,7 +210,7 @@ TEST_F(SessionTest, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
     server.set(std::string(page::kThisVersion), kOnGbk);
     session.startUp();
     EXPECT_EQ(server.asked.back(), page::kThisVersion);
-    EXPECT_EQ(view.done.back(), "message 警告: 程序已经有新版本，请升级！");
+    EXPECT_EQ(Texts(view.done.end() - 2, view.done.end()), (Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}));
     EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
     EXPECT_EQ(system.endProcessCalls, 1);
 }

@@ -85,6 +85,13 @@ def wait_for_start_page(shell, window, timeout=30):
                detail=lambda: shell.pixel(window, x, y))
 
 
+def assert_same_fetches(test, asked, expected):
+    """The pages of a start-up: the start-up switch first, since every other question waits for its
+    answer; the rest travel side by side, so each is asked as often as expected, in any order."""
+    test.assertEqual(asked[:1], expected[:1], "the start-up switch is asked first")
+    test.assertEqual(sorted(asked), sorted(expected))
+
+
 def shell_fetches(server):
     """The switch and text pages the shell fetched itself, in order."""
     return [t for t in server.targets() if t.startswith("/ads/") and not t.endswith(("youtan.html", "tuitan.html"))]
