@@ -221,7 +221,12 @@ void show(PageSource& source, const std::string& name) {
     if (!startUp.asked.contains(page::kForcedUpgrade))
         upgrade = "not checked: the start-up ends before it";
     else if (startUp.processEnded)
-        upgrade = "this version (" + version + ") must upgrade: the shell tells the user, starts Update and ends";
+        upgrade = "this version (" + version + ") must upgrade: the shell " +
+                  (startUp.messages.empty() ? "" : "tells the user, ") +
+                  (startUp.programsStarted.empty()
+                       ? ""
+                       : "starts " + std::filesystem::path(startUp.programsStarted.front()).filename().string() + " and ") +
+                  "ends";
     else if (startUp.asked.contains(page::kThisVersion))
         upgrade = "on, this version (" + version + ") may run";
     print("Forced upgrade: " + upgrade);
