@@ -9,6 +9,7 @@
 // the shell uses (the address of the start page).
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -333,6 +334,10 @@ int main(int argc, char** argv) {
     auto source = PageSource::open(args[0], error);
     if (!source) return fail(error);
     if (command == "check") return check(*source, args[0]);
-    show(*source, args[0]);
+    try {
+        show(*source, args[0]);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
     return 0;
 }
