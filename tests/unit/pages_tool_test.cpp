@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -41,6 +42,14 @@ std::map<std::string, std::string> goodSite() {
     return site;
 }
 
+// A site that fits in the server mode, with no forced upgrade.
+std::map<std::string, std::string> showSite() {
+    auto site = goodSite();
+    site["ads/ksqd.html"] = kOffGbk;
+    site["ads/qzsj.html"] = kOffGbk;
+    return site;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -57,6 +66,12 @@ protected:
     std::string file(const std::string& path) const { return dir.file(path.empty() ? "index.html" : path); }
     test::ToolRun run(const std::string& args) { return test::runTool(VELORO_PAGES, args); }
     test::ToolRun check() { return run("check " + shellQuoted(dir.path())); }
+    test::ToolRun show() { return run("show " + shellQuoted(dir.path())); }
+    // The text with {DIR} in place of the site's folder.
+    std::string inDir(std::string text) const {
+        for (size_t at; (at = text.find("{DIR}")) != std::string::npos;) text.replace(at, 5, dir.path());
+        return text;
+    }
 
     test::TempDir dir;
 };
@@ -161,6 +176,7 @@ TEST_F(PagesTool, AServerThatIsNotThereIsOneProblem) {
 TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     auto site = goodSite();
     site["ads/ksqd.html"] = kOffGbk;
+    site["ads/qzsj.html"] = kOffGbk;
     site["ads/zdylm2.html"] = kOffGbk;
     site["ads/zdylm1dz.html"] = "http://127.0.0.1:8731/games/";
     site["ads/wz3kg.html"] = kOffGbk;
@@ -170,15 +186,137 @@ TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     site["ads/ads2dz.html"] = "javascript:alert(1)";
     site["ads/btsj.html"] = "1.5";
     writeSite(site);
-    test::ToolRun result = run("show " + shellQuoted(dir.path()));
+    test::ToolRun result = show();
     ASSERT_EQ(result.exitCode, 0) << result.out;
-    for (const char* expected : {"Start-up: server mode", "  Simplified Chinese: \"维洛\"",
+    for (std::string expected : {"Start-up: server mode", "Program names:\n  Simplified Chinese: \"维洛\"",
+                                 "  1 {DIR}/index.html\n  2 {DIR}/ads/tv.html\n  3 {DIR}/ads/app.html\n",
                                  "  4 \"http://127.0.0.1:8731/games/\"\n  5 hidden\n",
                                  "  1 main window: shown, \"新片\", opens \"mailto:ads@video.example\"\n",
                                  "  2 player window: shown, \"维洛\", opens nothing\n",
-                                 "  3 application window: hidden", "Forced upgrade: this version (1.0.1303.21) must upgrade",
-                                 "Backdrop advertisement: on, first after 60 s, then every 1.5 s",
-                                 "Forced language: on, stores \"1\" on Exit"})
+                                 "  3 application window: hidden", "Forced upgrade: off\n",
+                                 "Backdrop advertisement: on, first after 60 s, then every 1.5 s, page {DIR}/ads/beitou.html\n",
+                                 "Side pop-up: on, page {DIR}/ads/youtan.html\n",
+                                 "Exit pop-up: on, page {DIR}/ads/tuitan.html\n", "Forced language: on, stores \"1\" on Exit",
+                                 "  support account: \"维洛\"\n"})
+        EXPECT_NE(result.out.find(inDir(expected)), std::string::npos) << expected << "\n" << result.out;
+}
+
+// A site that fits, in the server mode and with no upgrade, changed by each case; "-" removes a page.
+TEST_F(PagesTool, ShowTellsWhatTheProceduresDidWithEachPage) {
+    struct Case {
+        std::map<std::string, std::string> pages;
+        std::vector<std::string> lines;
+    };
+    const std::string neitherOn = kOnGbk + "\n";
+    const Case cases[] = {
+        // The local mode reads none of the server mode's pages; names come from the language files.
+        {{{"ads/ksqd.html", kOnGbk}},
+         {"Start-up: local mode: program name from the language file; no backdrop, side pop-up, exit pop-up or forced "
+          "language; Exit ends the program at once",
+          "Program names (Settings and About):", "Backdrop advertisement (server mode only): not used now",
+          "Side pop-up (server mode only): not used now", "Exit pop-up (server mode only): not used now",
+          "Forced language (server mode only): not used now"}},
+        // Neither mode: the start-up stops at its first page, and Exit does nothing.
+        {{{"ads/ksqd.html", neitherOn}},
+         {"Start-up: neither 开 nor 关 in ads/ksqd.html: the shell starts in neither mode: the main window keeps its "
+          "design look and shows no page, and Exit does nothing",
+          "  1 (no page)", "  1 main window: hidden", "Forced upgrade: not checked: the start-up ends before it",
+          "Backdrop advertisement (server mode only): not used now"}},
+        // The forced upgrade ends the process before the backdrop switch and the side pop-up.
+        {{{"ads/qzsj.html", kOnGbk}, {"ads/1.0.1303.21.html", kOnGbk}},
+         {"Forced upgrade: this version (1.0.1303.21) must upgrade: the shell tells the user, starts Update and ends",
+          "Backdrop advertisement: not reached: the shell ends for the forced upgrade",
+          "Side pop-up: not reached: the shell ends for the forced upgrade", "Exit pop-up: on, page {DIR}/ads/tuitan.html"}},
+        {{{"ads/qzsj.html", kOnGbk}, {"ads/1.0.1303.21.html", kOffGbk}},
+         {"Forced upgrade: on, this version (1.0.1303.21) may run", "Backdrop advertisement: on,"}},
+        {{{"ads/qzsj.html", kOnGbk}, {"ads/1.0.1303.21.html", "-"}}, {"Forced upgrade: on, this version (1.0.1303.21) may run"}},
+        // Column addresses that are not web addresses: the shell opens the column on an empty address.
+        {{{"ads/zdylm1dz.html", "{{BASE}}featured/"}, {"ads/zdylm2dz.html", "-"}},
+         {"  4 (no address): ads/zdylm1dz.html holds \"{{BASE}}featured/\": not an absolute http or https address; the "
+          "shell opens column 4 on an address that does not load",
+          "  5 (no address): ads/zdylm2dz.html holds nothing (no such file): missing; the shell opens column 5 on an "
+          "address that does not load"}},
+        {{{"ads/zdylm1.html", kOffGbk}, {"ads/zdylm1dz.html", "games/"}, {"ads/zdylm2.html", neitherOn}},
+         {"  4 hidden\n  5 \"http://127.0.0.1:8731/x.html\""}},
+        // Text advertisement links that open nothing, and the empty link that the shell hands over all the same.
+        {{{"ads/ads1dz.html", "file:///etc/passwd"},
+          {"ads/ads2dz.html", "www.video.example/offer"},
+          {"ads/ads3dz.html", ""},
+          {"ads/ads4dz.html", "vbscript:msgbox"}},
+         {"  1 main window: shown, \"维洛\", opens nothing", "  2 player window: shown, \"维洛\", opens nothing",
+          "  3 application window: shown, \"维洛\", opens (empty)",
+          "  4 second application window: shown, \"维洛\", opens nothing"}},
+        {{{"ads/wz2kg.html", neitherOn}, {"ads/wz3kg.html", "-"}, {"ads/ads4rn.html", "-"}},
+         {"  2 player window: hidden", "  3 application window: hidden",
+          "  4 second application window: shown, (empty), opens \"http://127.0.0.1:8731/x.html\""}},
+        // The backdrop timer and the side pop-up.
+        {{{"ads/btsj.html", "0"}, {"ads/ytkg.html", kOffGbk}},
+         {"Backdrop advertisement: on, once after 60 s (no positive period in ads/btsj.html), page {DIR}/ads/beitou.html",
+          "Side pop-up: off"}},
+        {{{"ads/btkg.html", kOffGbk}, {"ads/ytkg.html", "-"}},
+         {"Backdrop advertisement: off", "Side pop-up: neither 开 nor 关 in ads/ytkg.html: the shell never shows the side pop-up"}},
+        {{{"ads/btkg.html", neitherOn}},
+         {"Backdrop advertisement: neither 开 nor 关 in ads/btkg.html: the shell never opens the backdrop advertisement"}},
+        // The exit: a pop-up or the end, and the language it stores.
+        {{{"ads/ttkg.html", kOffGbk}, {"ads/rjyy.html", "3"}}, {"Exit pop-up: off", "Forced language: on, stores \"3\" on Exit"}},
+        {{{"ads/rjyyqz.html", kOffGbk}}, {"Exit pop-up: on, page {DIR}/ads/tuitan.html", "Forced language: off"}},
+        {{{"ads/rjyy.html", "-"}}, {"Forced language: on, stores nothing on Exit"}},
+        {{{"ads/rjyy.html", "4"}}, {"Forced language: on, stores \"4\" on Exit"}},
+        {{{"ads/ttkg.html", neitherOn}},
+         {"Exit pop-up: neither 开 nor 关 in ads/ttkg.html: the shell does nothing on Exit in the server mode",
+          "Forced language: on, stores nothing on Exit"}},
+        {{{"ads/rjyyqz.html", "-"}},
+         {"Exit pop-up: neither 开 nor 关 in ads/rjyyqz.html: the shell does nothing on Exit in the server mode",
+          "Forced language: neither 开 nor 关 in ads/rjyyqz.html"}},
+        // About in each language.
+        {{{"ads/nameft.html", "-"}, {"ads/gyrjyy.html", "About"}, {"ads/kefuqq.html", ""}},
+         {"  Traditional Chinese: (empty)\n  English: \"维洛\"", "  support account: (empty)",
+          "  description (English): \"About\""}},
+    };
+    for (const Case& c : cases) {
+        auto site = showSite();
+        for (auto& [path, body] : c.pages) {
+            if (body == "-") site.erase(path);
+            else site[path] = body;
+        }
+        std::filesystem::remove_all(dir.file("ads"));
+        writeSite(site);
+        test::ToolRun result = show();
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(result.out.find(inDir(line)), std::string::npos) << line << "\n" << result.out;
+    }
+}
+
+TEST_F(PagesTool, ShowAsksARunningServerOnlyForThePagesTheProceduresRead) {
+    test::PageServer server;
+    auto site = showSite();
+    site["ads/ksqd.html"] = kOnGbk;
+    site["ads/wz1kg.html"] = kOffGbk;
+    for (auto& [path, body] : site) server.set("/" + path, body);
+    test::ToolRun result = run("show " + server.base());
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("  1 " + server.base() + "\n  2 " + server.base() + "ads/tv.html\n"), std::string::npos)
+        << result.out;
+    std::set<std::string> asked;
+    for (auto& r : server.requests()) EXPECT_TRUE(asked.insert(r.path).second) << r.path << " asked twice";
+    for (const char* unread : {"/ads/btkg.html", "/ads/ytkg.html", "/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html",
+                               "/ads/ads1rn.html", "/ads/ads1dz.html", "/ads/1.0.1303.21.html", "/"})
+        EXPECT_FALSE(asked.contains(unread)) << unread;
+    for (const char* read : {"/ads/ksqd.html", "/ads/zdylm1dz.html", "/ads/wz4kg.html", "/ads/ads4dz.html",
+                             "/ads/nameyy.html", "/ads/gyrjft.html", "/ads/kefuqq.html"})
+        EXPECT_TRUE(asked.contains(read)) << read;
+}
+
+TEST_F(PagesTool, ShowStopsAskingAServerThatIsNotThere) {
+    std::string base;
+    {
+        test::PageServer gone;
+        base = gone.base();
+    }
+    test::ToolRun result = run("show " + base);
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    for (const char* expected : {"Start-up: neither 开 nor 关 in ads/ksqd.html", "  1 (no page)", "  support account: (empty)"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
 }
 

@@ -9,6 +9,7 @@
 // the shell uses (the address of the start page).
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/system/gbk.h"
 #include "platform/system/version.h"
 #include "tools/pages/pagesource.h"
+#include "tools/pages/sessionrun.h"
 
 namespace veloro::pages {
 namespace {
@@ -136,20 +138,20 @@ int check(PageSource& source, const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // show
 
-// A switch as the shell acts on it; for anything else the reader sees what the shell does.
-std::string onOff(PageSource& source, std::string_view path, std::string_view on, std::string_view off) {
-    switch (switchOf(source, path)) {
-        case Switch::On: return std::string(on);
-        case Switch::Off: return std::string(off);
-        case Switch::Neither: break;
-    }
+// What the page table says the shell does with a switch that reads neither 开 nor 关.
+std::string neither(std::string_view path) {
     return "neither 开 nor 关 in " + std::string(path) + ": the shell " + std::string(findServerPage(path)->whenWrong);
 }
 
-std::string textLine(PageSource& source, std::string_view path) {
-    std::string text = textOf(source, path);
-    return text.empty() ? "(empty)" : shown(text, text.size());
+// What a page holds that the shell cannot use, and what it does then.
+std::string unusable(PageSource& source, std::string_view path) {
+    const PageInfo& info = *findServerPage(path);
+    const PageRead& page = source.read(path);
+    return pageName(path) + " holds " + holds(page) + ": " + problemOf(info, page).value_or("usable") + "; the shell " +
+           std::string(info.whenWrong);
 }
+
+std::string textLine(const std::string& text) { return text.empty() ? "(empty)" : shown(text, text.size()); }
 
 std::string secondsOf(int ms) {
     std::string s = std::to_string(ms / 1000);
@@ -161,80 +163,133 @@ std::string secondsOf(int ms) {
     return s + " s";
 }
 
+// The account is what the session's own procedures told the windows and the desktop.
 void show(PageSource& source, const std::string& name) {
+    const SessionAccount account = runSession(source);
+    const Step& startUp = account.startUp;
     auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-    const Switch mode = switchOf(source, "ads/ksqd.html");
+    // A page of the service as the reader finds it: its file or address.
+    auto located = [&](const std::string& address) {
+        return address.starts_with(account.base) ? source.where(address.substr(account.base.size())) : shown(address);
+    };
+    const auto about = [&](Language language) { return account.about[static_cast<int>(language) - 1].about.value_or(AboutTexts()); };
+
+    const Switch mode = readSwitch(account.values.StartupSwitch);
     const bool server = mode == Switch::Off;
     print("Pages of " + name);
-    print("Start-up: " + onOff(source, "ads/ksqd.html",
-                               "local mode: program name from the language file; no backdrop, side pop-up, exit "
-                               "pop-up or forced language; Exit ends the program at once",
-                               "server mode: program name from the server; backdrop and side pop-up advertising; "
-                               "the exit pop-up and the forced language on Exit"));
+    print("Start-up: " + std::string(mode == Switch::On ? "local mode: program name from the language file; no backdrop, "
+                                                          "side pop-up, exit pop-up or forced language; Exit ends the "
+                                                          "program at once"
+                                     : server ? "server mode: program name from the server; backdrop and side pop-up "
+                                                "advertising; the exit pop-up and the forced language on Exit"
+                                              : neither(page::kStartupSwitch)));
     print(std::string("Program names") + (server ? "" : " (Settings and About)") + ":");
-    for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
-        static constexpr LanguageTexts kNames{"Simplified Chinese", "Traditional Chinese", "English"};
-        print("  " + std::string(kNames[language]) + ": " + textLine(source, languageInfo(language).namePage));
-    }
+    static constexpr LanguageTexts kLanguageNames{"Simplified Chinese", "Traditional Chinese", "English"};
+    for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English})
+        print("  " + std::string(kLanguageNames[language]) + ": " + textLine(about(language).name));
 
     print("Columns:");
-    print("  1 " + source.where(""));
-    print("  2 " + source.where("ads/tv.html"));
-    print("  3 " + source.where("ads/app.html"));
-    for (int column : {4, 5}) {
-        const std::string n = std::to_string(column - 3);
-        const std::string address = addressFromText(textOf(source, "ads/zdylm" + n + "dz.html"));
-        const bool hidden = switchOf(source, "ads/zdylm" + n + ".html") == Switch::Off;
-        print("  " + std::to_string(column) + " " + (hidden ? "hidden" : address.empty() ? "(no address)" : shown(address)));
+    print("  1 " + (startUp.startPage ? located(*startUp.startPage) : "(no page)"));
+    for (int column = 2; column <= 5; ++column) {
+        const std::optional<Step>& press = account.columnPresses[column - 2];
+        std::string line = "  " + std::to_string(column) + " ";
+        if (!press) line += "hidden";
+        else if (!press->applicationPage) line += "(not opened)";
+        else if (column <= 3) line += located(*press->applicationPage);
+        else if (!press->applicationPage->empty()) line += shown(*press->applicationPage);
+        else line += "(no address): " + unusable(source, column == 4 ? page::kColumn4Address : page::kColumn5Address);
+        print(line);
     }
 
     static constexpr std::string_view kCarriers[] = {"main window", "player window", "application window",
                                                      "second application window"};
     print("Text advertisements:");
     for (int n = 1; n <= 4; ++n) {
-        const std::string digit = std::to_string(n);
-        std::string line = "  " + digit + " " + std::string(kCarriers[n - 1]) + ": ";
-        if (switchOf(source, "ads/wz" + digit + "kg.html") != Switch::On)
+        const Step& ran = account.textAdvertisementRun(n);
+        std::string line = "  " + std::to_string(n) + " " + std::string(kCarriers[n - 1]) + ": ";
+        if (!ran.showsTextAdvertisement(n)) {
             line += "hidden";
-        else {
-            const std::string link = addressFromText(textOf(source, "ads/ads" + digit + "dz.html"));
-            line += "shown, " + textLine(source, "ads/ads" + digit + "rn.html") + ", opens " +
-                    (link.empty() ? "(empty)" : isOpenableLink(link) ? shown(link, link.size()) : "nothing");
+        } else {
+            const std::vector<std::string>& opened = account.textAdvertisementPresses[n - 1]->linksOpened;
+            line += "shown, " + textLine(ran.textAdvertisementsShown.at(n)) + ", opens " +
+                    (opened.empty() ? "nothing" : textLine(opened.front()));
         }
         print(line);
     }
 
-    const std::string versionPage = "ads/" + std::string(kVersion) + ".html";
+    const std::string version = std::string(kVersion);
     std::string upgrade = "off";
-    if (switchOf(source, "ads/qzsj.html") == Switch::On)
-        upgrade = switchOf(source, versionPage) == Switch::On
-                      ? "this version (" + std::string(kVersion) + ") must upgrade: the shell tells the user, "
-                        "starts Update and ends"
-                      : "on, this version (" + std::string(kVersion) + ") may run";
+    if (!startUp.asked.contains(page::kForcedUpgrade))
+        upgrade = "not checked: the start-up ends before it";
+    else if (startUp.processEnded)
+        upgrade = "this version (" + version + ") must upgrade: the shell " +
+                  (startUp.messages.empty() ? "" : "tells the user, ") +
+                  (startUp.programsStarted.empty()
+                       ? ""
+                       : "starts " + std::filesystem::path(startUp.programsStarted.front()).filename().string() + " and ") +
+                  "ends";
+    else if (startUp.asked.contains(page::kThisVersion))
+        upgrade = "on, this version (" + version + ") may run";
     print("Forced upgrade: " + upgrade);
 
-    const std::string serverOnly = server ? "" : " (server mode only; not used now)";
-    std::string backdrop = onOff(source, "ads/btkg.html", "on", "off");
-    if (switchOf(source, "ads/btkg.html") == Switch::On) {
-        const int ms = periodToMilliseconds(textOf(source, "ads/btsj.html"));
-        backdrop += ms > 0 ? ", first after 60 s, then every " + secondsOf(ms)
-                           : ", once after 60 s (no positive period in ads/btsj.html)";
-        backdrop += ", page " + source.where("ads/beitou.html");
+    if (!server) {
+        for (const char* part : {"Backdrop advertisement", "Side pop-up", "Exit pop-up", "Forced language"})
+            print(std::string(part) + " (server mode only): not used now");
+    } else {
+        const std::string notReached = startUp.processEnded ? "not reached: the shell ends for the forced upgrade"
+                                                            : "not reached: the start-up ends before it";
+        std::string backdrop = notReached;
+        if (const std::optional<Step>& tick = account.backdropTick; tick && startUp.asked.contains(page::kBackdropSwitch)) {
+            if (tick->opened.contains(SessionWindow::Backdrop)) {
+                const int ms = tick->backdropPeriod.value_or(0);
+                backdrop = "on" + (ms > 0 ? ", first after 60 s, then every " + secondsOf(ms)
+                                          : ", once after 60 s (no positive period in " + std::string(page::kBackdropPeriod) + ")");
+                backdrop += ", page " + source.where(page::kBackdropPage);
+            } else {
+                backdrop = tick->backdropPeriod ? "off" : neither(page::kBackdropSwitch);
+            }
+        }
+        print("Backdrop advertisement: " + backdrop);
+
+        std::string side = notReached;
+        if (const std::optional<Step>& check = account.sidePopup) {
+            auto shown = check->popupPages.find(SessionWindow::SidePopup);
+            side = shown != check->popupPages.end() ? "on, page " + located(shown->second)
+                   : check->closed.contains(SessionWindow::SidePopup) ? "off"
+                                                                      : neither(page::kSidePopupSwitch);
+        }
+        print("Side pop-up: " + side);
+
+        const Step& exit = account.exit;
+        std::string popup = readSwitch(account.values.ExitPopupSwitch) == Switch::Neither
+                                ? neither(page::kExitPopupSwitch)
+                                : neither(page::kLanguageForceSwitch);
+        if (exit.opened.contains(SessionWindow::ExitPopup)) {
+            popup = "on";
+            if (account.exitPopup && account.exitPopup->popupPages.contains(SessionWindow::ExitPopup))
+                popup += ", page " + located(account.exitPopup->popupPages.at(SessionWindow::ExitPopup));
+        } else if (exit.mainClosed) {
+            popup = "off";
+        }
+        print("Exit pop-up: " + popup);
+
+        std::string forced;
+        switch (readSwitch(account.values.LanguageForceSwitch)) {
+            case Switch::On: forced = "on, stores nothing on Exit"; break;
+            case Switch::Off: forced = "off"; break;
+            case Switch::Neither: forced = neither(page::kLanguageForceSwitch); break;
+        }
+        if (!account.storedLanguage.empty()) forced = "on, stores " + textLine(account.storedLanguage) + " on Exit";
+        print("Forced language: " + forced);
     }
-    print("Backdrop advertisement" + serverOnly + ": " + backdrop);
-    print("Side pop-up" + serverOnly + ": " + onOff(source, "ads/ytkg.html", "on, page " + source.where("ads/youtan.html"), "off"));
-    print("Exit pop-up" + serverOnly + ": " + onOff(source, "ads/ttkg.html", "on, page " + source.where("ads/tuitan.html"), "off"));
-    std::string forced = onOff(source, "ads/rjyyqz.html", "on", "off");
-    if (switchOf(source, "ads/rjyyqz.html") == Switch::On) forced += ", stores " + textLine(source, "ads/rjyy.html") + " on Exit";
-    print("Forced language" + serverOnly + ": " + forced);
 
     print("About:");
-    print("  main program version: " + textLine(source, "ads/bb.html"));
-    print("  upgrade program version: " + textLine(source, "ads/sjbb.html"));
-    print("  support account: " + textLine(source, "ads/kefuqq.html"));
-    print("  description (Simplified Chinese): " + textLine(source, "ads/gyrjjt.html"));
-    print("  description (Traditional Chinese): " + textLine(source, "ads/gyrjft.html"));
-    print("  description (English): " + textLine(source, "ads/gyrjyy.html"));
+    const AboutTexts texts = about(Language::SimplifiedChinese);
+    print("  main program version: " + textLine(texts.version));
+    print("  upgrade program version: " + textLine(texts.upgradeVersion));
+    print("  support account: " + textLine(account.support.supportAccount.value_or("")));
+    for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English})
+        print("  description (" + std::string(kLanguageNames[language]) + "): " + textLine(about(language).description));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,6 +334,10 @@ int main(int argc, char** argv) {
     auto source = PageSource::open(args[0], error);
     if (!source) return fail(error);
     if (command == "check") return check(*source, args[0]);
-    show(*source, args[0]);
+    try {
+        show(*source, args[0]);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
     return 0;
 }

@@ -24,6 +24,8 @@ public:
     const PageRead& read(std::string_view path);
     // Where the page is, for the reader: its address or its file.
     virtual std::string where(std::string_view path) const = 0;
+    // What every page's address starts with, followed by the page's relative path.
+    virtual std::string base() const = 0;
     // True when the first read got no answer at all: the server is not there, and no further
     // page is fetched (each would wait for the time-out again).
     virtual bool unreachable() const { return false; }
@@ -42,6 +44,7 @@ class FolderSource : public PageSource {
 public:
     explicit FolderSource(std::string root) : root_(std::move(root)) {}
     std::string where(std::string_view path) const override;
+    std::string base() const override { return root_ + "/"; }
     // The file that holds the page; the start page is the folder's index.html (or another index.*).
     std::string file(std::string_view path) const;
 
@@ -56,6 +59,7 @@ class ServerSource : public PageSource {
 public:
     explicit ServerSource(std::string base) : base_(std::move(base)) {}
     std::string where(std::string_view path) const override { return base_ + std::string(path); }
+    std::string base() const override { return base_; }
     bool unreachable() const override { return !noAnswer_.empty(); }
 
 protected:

@@ -1,0 +1,166 @@
+#include "tools/pages/sessionrun.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "core/configstore.h"
+#include "core/language.h"
+#include "core/serveraddress.h"
+#include "platform/system/systemservices.h"
+
+namespace veloro::pages {
+namespace {
+
+// Config.ini and the program folder of the run; the tool has no language files, so the local
+// mode's names are empty.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veloro-pages-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class NotingView : public SessionView {
+public:
+    explicit NotingView(Step& step) : step_(step) {}
+
+    void setBusy(bool) override {}
+    void showMessage(const std::string& text, MessageKind, const std::string&) override {
+        step_.messages.push_back(text);
+    }
+    void showNames(const std::string&, const std::array<std::string, 5>&) override {}
+    void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
+    void showStartPage(const std::string& address) override { step_.startPage = address; }
+    void hideMainWindow() override { step_.mainHidden = true; }
+    void closeMainWindow() override { step_.mainClosed = true; }
+    void closeAllWindows() override { step_.mainClosed = true; }
+    bool openWindow(SessionWindow window, const std::string&) override {
+        step_.opened.insert(window);
+        return true;
+    }
+    void closeWindow(SessionWindow window) override { step_.closed.insert(window); }
+    void bringForward(SessionWindow) override {}
+    void placeBesideMain(SessionWindow) override {}
+    void placeBesideApplication(SessionWindow) override {}
+    void showColumnPage(const std::string& address) override { step_.applicationPage = address; }
+    void showApplicationCentre(const std::string& address) override { step_.applicationPage = address; }
+    void setApplicationTitle(const std::string&) override {}
+    void showTextAdvertisement(int n, const std::string& caption) override {
+        step_.textAdvertisementsShown[n] = caption;
+    }
+    void hideTextAdvertisement(int n) override { step_.textAdvertisementsHidden.insert(n); }
+    void showPopupPage(SessionWindow popup, const std::string& address) override { step_.popupPages[popup] = address; }
+    void setBackdropPeriod(int milliseconds) override { step_.backdropPeriod = milliseconds; }
+    void showAboutTexts(const AboutTexts& texts) override { step_.about = texts; }
+    void showSettingsProgramName(const std::string&) override {}
+    void reportNoSupportHandler(const std::string& account) override { step_.supportAccount = account; }
+
+private:
+    Step& step_;
+};
+
+// The network is up; links and programs are noted, not opened or started, and the process goes on.
+class NotingDesktop : public SystemServices {
+public:
+    explicit NotingDesktop(Step& step) : step_(step) {}
+
+    bool networkAvailable() override { return true; }
+    void openLink(const std::string& link) override { step_.linksOpened.push_back(link); }
+    // Nothing here handles the link, so the session tells which account the chat was for.
+    void openLinkAndReport(const std::string& link, std::function<void(bool)> done) override {
+        step_.linksOpened.push_back(link);
+        done(false);
+    }
+    void startProgram(const std::string& path) override { step_.programsStarted.push_back(path); }
+    void registerAutostart(const std::string&, const std::string&) override {}
+    void removeAutostart(const std::string&) override {}
+    void setScreenSaver(bool) override {}
+    void trimWorkingSet() override {}
+    void endProcess() override { step_.processEnded = true; }
+
+private:
+    Step& step_;
+};
+
+}  // namespace
+
+SessionAccount runSession(PageSource& source) {
+    TempFolder program;
+    ConfigStore config(program.path());
+    config.write("Language", std::string(languageInfo(Language::SimplifiedChinese).code));
+
+    SessionAccount account;
+    account.base = source.base();
+    Step current;
+    // An absent page answers the empty body, as a failed fetch does for the shell.
+    PageTransport transport = [&](const std::string& url, std::function<void(std::string)> done) {
+        if (!url.starts_with(account.base)) return done({});
+        const std::string path = url.substr(account.base.size());
+        current.asked.insert(path);
+        const PageRead& page = source.read(path);
+        done(page.present ? page.body : std::string());
+    };
+    ServerPages server(account.base, transport);
+    NotingView view(current);
+    NotingDesktop desktop(current);
+    Session session(program.path(), config, server, desktop, view);
+
+    // The transport answers inside the call, so each procedure has ended when its call returns.
+    auto run = [&](auto procedure) {
+        current = Step();
+        procedure();
+        if (session.busy()) throw std::logic_error("a procedure still waits for a page");
+        return std::exchange(current, Step());
+    };
+
+    account.startUp = run([&] { session.startUp(); });
+    for (int column = 2; column <= 5; ++column) {
+        auto shown = account.startUp.columnsShown.find(column);
+        if (shown != account.startUp.columnsShown.end() && !shown->second) continue;
+        // No player or application window is open: the press opens the application window.
+        session.markers().write(Marker::AppOpen, MarkerValue::One);
+        session.markers().write(Marker::PlayerWindows, MarkerValue::One);
+        account.columnPresses[column - 2] = run([&] { session.pressColumn(column); });
+    }
+    for (int n = 2; n <= 4; ++n) account.textAdvertisements[n - 2] = run([&] { session.runTextAdvertisement(n); });
+    for (int n = 1; n <= 4; ++n)
+        if (account.textAdvertisementRun(n).showsTextAdvertisement(n))
+            account.textAdvertisementPresses[n - 1] = run([&] { session.pressTextAdvertisement(n); });
+
+    if (readSwitch(session.values().StartupSwitch) == Switch::Off)
+        account.backdropTick = run([&] { session.backdropTick(); });
+    if (account.startUp.opened.contains(SessionWindow::SidePopup))
+        account.sidePopup = run([&] { session.checkSidePopup(); });
+
+    // Cleared, so that a forced language shows even when it is the one in force.
+    config.write("Language", "");
+    account.exit = run([&] { session.exit(); });
+    account.storedLanguage = config.read("Language");
+    if (account.exit.opened.contains(SessionWindow::ExitPopup))
+        account.exitPopup = run([&] { session.checkExitPopup(); });
+
+    account.support = run([&] { session.contactSupport(); });
+    for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
+        config.write("Language", languageInfo(language).code);
+        account.about[static_cast<int>(language) - 1] = run([&] { session.fillAbout(); });
+    }
+    account.values = session.values();
+    return account;
+}
+
+}  // namespace veloro::pages
