@@ -45,6 +45,9 @@ public:
     }
     void showNames(const std::string&, const std::array<std::string, 5>&) override {}
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
+    // The tool's pages answer at once: nothing travels while the start-up switch does.
+    void loadStartPage(const std::string&) override {}
+    void dropStartPage() override {}
     void showStartPage(const std::string& address) override { step_.startPage = address; }
     void hideMainWindow() override { step_.mainHidden = true; }
     void closeMainWindow() override { step_.mainClosed = true; }
