@@ -22,7 +22,8 @@ words and usual page tables (pages), the main window's checks (checks).
 
 from .bus import ScreenSaverDaemon, SessionBus
 from .checks import (AD_LABEL, BROWSER_POINT, FIRST_COLUMN_LABEL, MAIN_WINDOW, MOTIF_DECORATIONS_FLAG, PLAIN_SPAN,
-                     SKIN_DARK, TITLE_BAR_ROW, TOLERANCE, MainWindowChecks, near, shell_fetches, wait_for_start_page)
+                     SKIN_DARK, TITLE_BAR_ROW, TOLERANCE, MainWindowChecks, assert_same_fetches, near, shell_fetches,
+                     wait_for_start_page)
 from .desktop import PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER, Panel, start_xfwm4
 from .display import (OPENBOX, STATUS_NOTIFIER, TRAY_SELECTION, WINDOW_MANAGERS, X_SOCKET_FOLDER, XEMBED, XFWM4,
                       Display, Geometry)
