@@ -1,6 +1,7 @@
 """The few X11 requests the harness needs that no command-line tool makes: the owner of a selection,
 a window property, a window's parent, the WM_DELETE_WINDOW message a window manager sends when the user closes a window,
-the _NET_WM_PING a window manager sends to see whether a program answers, and a plain window passed over others.
+the _NET_WM_PING a window manager sends to see whether a program answers, a plain window passed over others, and the
+pointer's shape (XFixes).
 
 Talks to libX11 through ctypes, one short-lived connection per call, so that it is safe to use from any thread
 and never keeps a display open after the test has stopped it.
@@ -58,6 +59,21 @@ class _SetWindowAttributes(ctypes.Structure):
     ]
 
 
+class _CursorImage(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_short),
+        ("y", ctypes.c_short),
+        ("width", ctypes.c_ushort),
+        ("height", ctypes.c_ushort),
+        ("xhot", ctypes.c_ushort),
+        ("yhot", ctypes.c_ushort),
+        ("cursor_serial", ctypes.c_ulong),
+        ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+        ("atom", ctypes.c_ulong),
+        ("name", ctypes.c_char_p),
+    ]
+
+
 class _ErrorEvent(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int),
@@ -75,6 +91,7 @@ class XError(Exception):
 
 
 _lib = None
+_xfixes = None
 _lib_lock = threading.Lock()
 _errors = threading.local()
 
@@ -301,3 +318,38 @@ class Cover:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def _xfixes_library():
+    global _xfixes
+    with _lib_lock:
+        if _xfixes is None:
+            name = ctypes.util.find_library("Xfixes")
+            if not name:
+                raise XError("libXfixes is not installed")
+            lib = ctypes.CDLL(name)
+            lib.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                               ctypes.POINTER(ctypes.c_int)]
+            lib.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+            lib.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+            _xfixes = lib
+        return _xfixes
+
+
+def pointer_shape(display_name):
+    """The pointer as the screen shows it now: (name, width, height, hot spot, pixels). The name is the cursor
+    theme's ("left_ptr", "watch", ...) where the program loaded its cursor from a theme, else empty."""
+    fixes = _xfixes_library()
+    with _Connection(display_name) as x:
+        major, minor = ctypes.c_int(6), ctypes.c_int(0)
+        if not fixes.XFixesQueryVersion(x.handle, ctypes.byref(major), ctypes.byref(minor)):
+            raise XError(f"{display_name} has no XFixes")
+        image = fixes.XFixesGetCursorImage(x.handle)
+        if not image:
+            raise XError(f"cannot read the pointer of {display_name}")
+        try:
+            c = image.contents
+            pixels = tuple(c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height))
+            return ((c.name or b"").decode(errors="replace"), c.width, c.height, (c.xhot, c.yhot), pixels)
+        finally:
+            x.lib.XFree(image)
