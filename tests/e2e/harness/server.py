@@ -68,7 +68,7 @@ class _ServerHandler(http.server.BaseHTTPRequestHandler):
         request, delay, (status, headers, payload) = owner._answer(
             self.command, self.path, dict(self.headers.items()), body, self.connection_number)
         # Only this connection's thread waits: the server's other answers go on meanwhile.
-        owner._stopping.wait(delay)
+        owner._stopping.wait(max(0.0, request.time + delay - time.monotonic()))
         # Noted before a byte goes out: while a request is pending, its client cannot have the answer.
         owner._sent(request)
         self.send_response(status)
