@@ -6,8 +6,8 @@ busy meanwhile, and a column pressed while it waits runs after it."""
 
 import x11
 from browsing import COLUMN_LABELS, LOGO, PROGRAM_NAME, ColumnCase, warm
-from harness import (LOCAL, OFF, ON, PLAIN_SPAN, SKIN_DARK, START_PAGE, TITLE_BAR_ROW, Delayed, MainWindowChecks,
-                     ShellTestCase, near, pass_window_over, screen_pixels, shell_fetches, wait_for_start_page,
+from harness import (LOCAL, OFF, ON, PLAIN_SPAN, SKIN_DARK, START_PAGE, TITLE_BAR_ROW, Delayed, HarnessError,
+                     MainWindowChecks, ShellTestCase, near, pass_window_over, screen_pixels, shell_fetches, wait_for_start_page,
                      wait_until)
 
 SLOW = 2.0
@@ -16,7 +16,8 @@ FETCHES = ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg
            "/ads/qzsj.html"]
 COLUMN_CAPTIONS = {2: (173, 8, 60, 16), 3: (243, 8, 60, 16), 4: (313, 8, 60, 16), 5: (383, 4, 60, 24)}
 DRAG = (120, 70)
-ATTEMPTS = 4  # held fetches an observation may take: one that ended while it ran proves nothing
+ATTEMPTS = 4  # held fetches an observation may take: one that ended while it ran, or a window replaced meanwhile,
+              # proves nothing
 
 
 def steering_fetches_held(server):
@@ -66,6 +67,7 @@ class SlowServerTest(StartUpEnd, ShellTestCase):
     def while_a_fetch_is_held(self, shell, observe, what):
         """Runs observe() on the main window shown while the start-up waits for a steering page, until one run
         began and ended inside the same held fetch; returns the window and what observe() returned."""
+        problem = None
         for _ in range(ATTEMPTS):
             def held_and_drawn():
                 """the main window drawn while a steering fetch is held"""
@@ -75,10 +77,15 @@ class SlowServerTest(StartUpEnd, ShellTestCase):
 
             held, window = wait_until(held_and_drawn, 30, f"the main window on the screen while a steering fetch is "
                                       f"held, to see {what}", detail=lambda: self.server.log_text())
-            result = observe(window)
-            if held in self.server.pending():
+            try:
+                result = observe(window)
+            except (HarnessError, x11.XError) as e:
+                problem = e  # the window was replaced by another meanwhile (its native window re-created)
+                continue
+            if held in self.server.pending() and window in shell.windows():
                 return window, result
-        self.fail(f"every held fetch ended while checking {what}:\n{self.server.log_text()}")
+        self.fail(f"every held fetch ended, or the window changed ({problem}), while checking {what}:\n"
+                  f"{self.server.log_text()}")
 
     def test_the_main_window_repaints_and_answers_pings_while_the_start_up_waits(self):
         shell = self.start_shell()
