@@ -2,6 +2,8 @@
 and runs of the shell and of the bare browser view that end once the start page has completed."""
 import argparse
 import contextlib
+import ctypes
+import ctypes.util
 import glob
 import os
 import shutil
@@ -16,6 +18,9 @@ import time
 
 MARK = b"start page completed"
 STARTUP_LOG = b"veloro.startup: "
+# Marks seen from outside the program: by the X server and by the demo service.
+MAPPED = "window mapped"
+ARRIVED = "start page request arrived"
 
 
 def shell_drawing():
@@ -75,11 +80,72 @@ def arguments():
     return parser
 
 
+class _XMapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
+
+
+_MAP_NOTIFY = 19
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+class MapWatch:
+    """When top-level windows (not pop-ups) were mapped on a display with no window manager: the X server's
+    MapNotify events on the root window, timed as they come."""
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.lib.XPending.argtypes = [ctypes.c_void_p]
+        self.lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.handle = self.lib.XOpenDisplay(display.encode())
+        if not self.handle:
+            sys.exit("cannot open display %s" % display)
+        self.lib.XSelectInput(self.handle, self.lib.XDefaultRootWindow(self.handle), _SUBSTRUCTURE_NOTIFY_MASK)
+        self.lib.XFlush(self.handle)
+        self.maps = []
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._watch, daemon=True)
+        self.thread.start()
+
+    def _watch(self):
+        event = _XEvent()
+        while not self.stopping.is_set():
+            while self.lib.XPending(self.handle):
+                self.lib.XNextEvent(self.handle, ctypes.byref(event))
+                if event.type == _MAP_NOTIFY and not event.xmap.override_redirect:
+                    with self.lock:
+                        self.maps.append(time.monotonic())
+            time.sleep(0.001)
+
+    def first_since(self, since):
+        with self.lock:
+            return next((t for t in self.maps if t >= since), None)
+
+    def close(self):
+        self.stopping.set()
+        self.thread.join()
+        self.lib.XCloseDisplay(self.handle)
+
+
 class Bench:
     """A work folder, the demo service serving site (its ads/ pages overridden by pages: name -> text, sent as
-    GBK) and an Xvfb display; the program folder copied and pointed at the service."""
+    GBK; every answer delay_ms late) and an Xvfb display; the program folder copied and pointed at the service.
+    The service's log tells when each request arrived; a MapWatch when windows were mapped."""
 
-    def __init__(self, program_folder, demo_server, site, pages=None):
+    def __init__(self, program_folder, demo_server, site, pages=None, delay_ms=0):
         self.work = tempfile.mkdtemp(prefix="veloro-bench-")
         self.program_folder = program_folder
         root = site
@@ -90,14 +156,42 @@ class Bench:
                 with open(os.path.join(root, "ads", name), "wb") as f:
                     f.write(text.encode("gbk"))
         self.port = free_port()
-        self.server = subprocess.Popen([demo_server, "--port", str(self.port), "--root", root],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = subprocess.Popen([demo_server, "--port", str(self.port), "--root", root,
+                                        "--delay-ms", str(delay_ms), "--log-arrival"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.arrivals = []  # (path, CLOCK_MONOTONIC seconds) in the order the service logged them
+        self.arrivals_lock = threading.Lock()
+        threading.Thread(target=self._read_log, daemon=True).start()
         self.xvfb, self.display = start_display()
+        self.maps = MapWatch(self.display)
         wait_for_port(self.port)
         self.folder = os.path.join(self.work, "app")
         shutil.copytree(program_folder, self.folder)
         point_at(self.folder, self.port)
         self.runs = 0
+
+    def _read_log(self):
+        for line in self.server.stdout:
+            words = line.decode(errors="replace").split()
+            if len(words) == 5 and words[4].startswith("arrived="):
+                with self.arrivals_lock:
+                    self.arrivals.append((words[1], float(words[4].split("=", 1)[1])))
+
+    def arrival(self, path, since, limit=5.0):
+        """When the first request for path since then arrived at the service (its log line comes once the answer
+        has gone out, so it is awaited a little), None if none came."""
+        end = time.monotonic() + limit
+        while True:
+            with self.arrivals_lock:
+                found = next((t for p, t in self.arrivals if p == path and t >= since), None)
+            if found is not None or time.monotonic() > end:
+                return found
+            time.sleep(0.01)
+
+    def outside_marks(self, start):
+        """The marks seen from outside a run started at start: seconds from its start."""
+        mapped, arrived = self.maps.first_since(start), self.arrival("/", start)
+        return {name: at - start for name, at in ((MAPPED, mapped), (ARRIVED, arrived)) if at is not None}
 
     @property
     def start_page(self):
@@ -119,6 +213,7 @@ class Bench:
                     **(SHELL_DRAWING if shell_drawing else {}))
 
     def close(self):
+        self.maps.close()
         self.server.terminate()
         self.xvfb.terminate()
         self.server.wait()
@@ -133,11 +228,12 @@ class Bench:
 
 
 @contextlib.contextmanager
-def started(command, env, limit=60.0, marks=None):
+def started(command, env, limit=60.0, marks=None, bench=None):
     """Starts command and yields (process, seconds from start to its start page completed); kills it afterwards.
 
     marks, a dict, receives the seconds from start at which each start-up mark came: a line of the shell's
-    start-up log (the bare view writes its own marks the same way), and the completed start page."""
+    start-up log (the bare view writes its own marks the same way), and the completed start page; with bench,
+    also the first window mapped and the start page's request at the service."""
     start = time.monotonic()
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             start_new_session=True)
@@ -156,6 +252,8 @@ def started(command, env, limit=60.0, marks=None):
                     marks[line.removeprefix(STARTUP_LOG).decode()] = now
             buffer += chunk
         elapsed = time.monotonic() - start
+        if marks is not None and bench is not None:
+            marks.update(bench.outside_marks(start))
         # Whatever it logs later must not fill the pipe and stall it.
         threading.Thread(target=lambda: all(iter(lambda: os.read(proc.stderr.fileno(), 65536), b"")),
                          daemon=True).start()
@@ -201,6 +299,10 @@ def report_times(name, what, shell, bare):
     result(name, s * 1000, b * 1000, "ms")
 
 
-def result(name, shell, bare, unit):
-    """The summary line that bench/run reads: the two medians of one measure, in unit (no blanks)."""
-    print("RESULT %s shell=%.3f bare=%.3f unit=%s" % (name, shell, bare, unit), flush=True)
+def result(name, shell, bare, unit, starts=None):
+    """The summary line that bench/run reads: the two medians of one measure, in unit (no blanks); starts, a pair
+    of lists, adds every start's figure of each."""
+    line = "RESULT %s shell=%.3f bare=%.3f unit=%s" % (name, shell, bare, unit)
+    if starts:
+        line += " shell_starts=%s bare_starts=%s" % tuple(",".join("%.3f" % x for x in s) for s in starts)
+    print(line, flush=True)

@@ -108,9 +108,10 @@ def main():
                      median(name, "tree"), median(name, "rss") / 1024))
         busy = sum(1 for r in results["shell"] if r["main"] > 0.3)
         print("  busy shell starts (main process above 0.3 %%): %d of %d" % (busy, args.runs))
+        starts = lambda key, scale=1: tuple([r[key] / scale for r in results[name]] for name in ("shell", "bare"))
         for key, unit in (("main", "%core"), ("tree", "%core")):
-            result("idle-" + key, median("shell", key), median("bare", key), unit)
-        result("memory", median("shell", "rss") / 1024, median("bare", "rss") / 1024, "MiB")
+            result("idle-" + key, median("shell", key), median("bare", key), unit, starts(key))
+        result("memory", median("shell", "rss") / 1024, median("bare", "rss") / 1024, "MiB", starts("rss", 1024))
 
 
 if __name__ == "__main__":

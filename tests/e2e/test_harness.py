@@ -2,14 +2,18 @@
 
 import http.client
 import os
+import signal
 import socket
 import subprocess
 import sys
+import threading
 import unittest
 
-from harness import (OFF, OFF_GBK, ON, ON_GBK, OPENBOX, STATUS_NOTIFIER, STATUS_NOTIFIER_WATCHER, XFWM4, Display,
-                     NetworkNamespace, ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout,
-                     read_ini, wait_until)
+import x11
+from harness import (COVER_COLOUR, LOCAL, OFF, OFF_GBK, ON, ON_GBK, OPENBOX, SKIN_DARK, START_PAGE, STATUS_NOTIFIER,
+                     STATUS_NOTIFIER_WATCHER, XFWM4, Delayed, Display, MainWindowChecks, NetworkNamespace,
+                     ProgramFolder, ScenarioServer, SessionBus, Shell, ShellTestCase, WaitTimeout, near,
+                     pass_window_over, read_ini, screen_pixels, wait_until)
 
 
 def fetch(connection, target, method="GET", body=None):
@@ -77,6 +81,35 @@ class ScenarioServerTest(unittest.TestCase):
         with self.assertRaises(WaitTimeout) as caught:
             self.server.wait_for("/c", 2, timeout=0.2)
         self.assertIn("/c", str(caught.exception))
+
+    def test_a_delayed_answer_holds_its_own_connection_alone(self):
+        # A delay longer than the test: stopping the server lets it go.
+        self.server.set_page("/slow", Delayed(120, ON))
+        results = []
+        slow = threading.Thread(target=lambda: results.append(fetch(self.connection, "/slow")), daemon=True)
+        slow.start()
+        [held] = self.server.wait_for("/slow", timeout=5)
+        other = http.client.HTTPConnection("127.0.0.1", self.server.port, timeout=10)
+        self.addCleanup(other.close)
+        self.assertEqual(fetch(other, "/ads/switch.asp"), (200, ON_GBK), "another connection is answered meanwhile")
+        self.assertEqual(self.server.pending(), [held], "the delayed answer is still held")
+        self.assertIsNone(self.server.answered(held))
+        self.assertIsNotNone(self.server.answered(self.server.requests("/ads/switch.asp")[0]))
+        self.assertEqual(results, [])
+        self.server.stop()
+        slow.join(timeout=10)
+        self.assertFalse(slow.is_alive(), "stopping the server ends a held answer")
+
+    def test_delays_of_a_page_and_of_every_answer_add_up(self):
+        cases = [(0.0, Delayed(0.3, ON), 0.3), (0.2, ON, 0.2), (0.2, Delayed(0.3, ON), 0.5)]
+        for every, page, least in cases:
+            with self.subTest(every=every, page=page):
+                self.server.delay = every
+                self.server.set_page("/d", page)
+                self.assertEqual(fetch(self.connection, "/d"), (200, ON_GBK))
+                request = self.server.requests("/d")[-1]
+                self.assertGreaterEqual(self.server.answered(request) - request.time, least)
+                self.assertEqual(self.server.pending(), [])
 
     def test_pages_change_while_running(self):
         self.server.set_page("/later", ON)
@@ -168,6 +201,31 @@ class DisplayAndShellTest(unittest.TestCase):
         shell = Shell(display, folder, bus=bus).start()
         shell.wait_exit(10)
         self.assertEqual(shell.output(), f"{bus.address}\n")
+
+
+class StoppedProgramTest(MainWindowChecks, ShellTestCase):
+    """The checks of a window that answers while the program waits tell it from one whose program is stopped."""
+
+    pages = dict(LOCAL, **{"/": START_PAGE})
+
+    def test_a_stopped_program_neither_repaints_nor_answers_a_ping(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        self.assertTrue(x11.ping(self.display.name, window, timeout=10), "a running program answers")
+        os.kill(shell.pid, signal.SIGSTOP)
+        try:
+            self.assertFalse(x11.ping(self.display.name, window, timeout=2), "a stopped program answered a ping")
+            points = pass_window_over(shell, window)
+            self.assertTrue(all(not near(c, SKIN_DARK) for c in screen_pixels(shell, points)),
+                            "the title bar came back with its program stopped: the check could not fail")
+            # The screen shows either what the other window left or the window's background: never the skin.
+            shell.screenshot("stopped-after-cover")
+        finally:
+            os.kill(shell.pid, signal.SIGCONT)
+        wait_until(lambda: all(near(c, SKIN_DARK) for c in screen_pixels(shell, points)), 10,
+                   "the title bar drawn again once the program runs")
+        self.assertTrue(x11.ping(self.display.name, window, timeout=10), "the program answers again")
+        self.close_and_expect_exit(shell, window)
 
 
 class WindowManagerChecks:

@@ -1,5 +1,7 @@
 """The few X11 requests the harness needs that no command-line tool makes: the owner of a selection,
-a window property, a window's parent, and the WM_DELETE_WINDOW message a window manager sends when the user closes a window.
+a window property, a window's parent, the WM_DELETE_WINDOW message a window manager sends when the user closes a window,
+the _NET_WM_PING a window manager sends to see whether a program answers, a plain window passed over others, and the
+pointer's shape (XFixes).
 
 Talks to libX11 through ctypes, one short-lived connection per call, so that it is safe to use from any thread
 and never keeps a display open after the test has stopped it.
@@ -8,12 +10,16 @@ and never keeps a display open after the test has stopped it.
 import ctypes
 import ctypes.util
 import threading
+import time
 
 _CLIENT_MESSAGE = 33
 _NO_EVENT_MASK = 0
 _ANY_PROPERTY_TYPE = 0
 _CURRENT_TIME = 0
 _SUCCESS = 0
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_CW_OVERRIDE_REDIRECT = 1 << 9
 
 
 class _ClientMessageEvent(ctypes.Structure):
@@ -33,6 +39,41 @@ class _Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
+class _SetWindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("background_pixmap", ctypes.c_ulong),
+        ("background_pixel", ctypes.c_ulong),
+        ("border_pixmap", ctypes.c_ulong),
+        ("border_pixel", ctypes.c_ulong),
+        ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int),
+        ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong),
+        ("backing_pixel", ctypes.c_ulong),
+        ("save_under", ctypes.c_int),
+        ("event_mask", ctypes.c_long),
+        ("do_not_propagate_mask", ctypes.c_long),
+        ("override_redirect", ctypes.c_int),
+        ("colormap", ctypes.c_ulong),
+        ("cursor", ctypes.c_ulong),
+    ]
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_short),
+        ("y", ctypes.c_short),
+        ("width", ctypes.c_ushort),
+        ("height", ctypes.c_ushort),
+        ("xhot", ctypes.c_ushort),
+        ("yhot", ctypes.c_ushort),
+        ("cursor_serial", ctypes.c_ulong),
+        ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+        ("atom", ctypes.c_ulong),
+        ("name", ctypes.c_char_p),
+    ]
+
+
 class _ErrorEvent(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int),
@@ -50,6 +91,7 @@ class XError(Exception):
 
 
 _lib = None
+_xfixes = None
 _lib_lock = threading.Lock()
 _errors = threading.local()
 
@@ -94,6 +136,19 @@ def _x11():
             lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                                        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
                                        ctypes.POINTER(ctypes.c_uint)]
+            lib.XDefaultRootWindow.restype = ctypes.c_ulong
+            lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+            lib.XPending.argtypes = [ctypes.c_void_p]
+            lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+            lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+            lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                                ctypes.c_ulong]
+            lib.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                                    ctypes.POINTER(_SetWindowAttributes)]
+            lib.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+            lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
             lib.XSetErrorHandler.restype = ctypes.c_void_p
             lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER_TYPE]
             lib.XSetErrorHandler(_error_handler)
@@ -193,3 +248,108 @@ def send_delete_window(display_name, window):
         if not x.lib.XSendEvent(x.handle, window, 0, _NO_EVENT_MASK, ctypes.byref(event)):
             raise XError(f"cannot send WM_DELETE_WINDOW to window {window}")
         x.check()
+
+
+_ping_tokens = iter(range(1, 1 << 30))
+
+
+def ping(display_name, window, timeout):
+    """Sends _NET_WM_PING to the window, as a window manager does to tell a program that answers from one that
+    hangs; True when the program's answer (the same message, sent to the root window) came within timeout seconds.
+    The answer goes to whoever listens for the root window's structure, as this connection does meanwhile."""
+    with _Connection(display_name) as x:
+        root = x.lib.XDefaultRootWindow(x.handle)
+        # Programs send the answer with either mask (Qt's with the structure's).
+        x.lib.XSelectInput(x.handle, root, _STRUCTURE_NOTIFY_MASK | _SUBSTRUCTURE_NOTIFY_MASK)
+        ping_atom, protocols = x.atom("_NET_WM_PING"), x.atom("WM_PROTOCOLS")
+        token = next(_ping_tokens)
+        event = _Event()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = protocols
+        event.xclient.format = 32
+        event.xclient.l[0] = ping_atom
+        event.xclient.l[1] = token  # the time stamp field: the answer carries it back unchanged
+        event.xclient.l[2] = window
+        if not x.lib.XSendEvent(x.handle, window, 0, _NO_EVENT_MASK, ctypes.byref(event)):
+            raise XError(f"cannot send _NET_WM_PING to window {window}")
+        x.check()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while x.lib.XPending(x.handle):
+                answer = _Event()
+                x.lib.XNextEvent(x.handle, ctypes.byref(answer))
+                c = answer.xclient
+                if (answer.type == _CLIENT_MESSAGE and c.message_type == protocols and c.l[0] == ping_atom
+                        and c.l[1] == token and c.l[2] == window):
+                    return True
+            time.sleep(0.02)
+        return False
+
+
+class Cover:
+    """A plain window of one colour (r, g, b) mapped above the others at a place of the screen until closed, as
+    another program's window passed over them; no window manager frames or moves it (override-redirect)."""
+
+    def __init__(self, display_name, x, y, width, height, colour):
+        self._x = _Connection(display_name)
+        self._x.__enter__()
+        lib, handle = self._x.lib, self._x.handle
+        r, g, b = colour
+        self.window = lib.XCreateSimpleWindow(handle, lib.XDefaultRootWindow(handle), x, y, width, height, 0, 0,
+                                              (r << 16) | (g << 8) | b)
+        attributes = _SetWindowAttributes(override_redirect=1)
+        lib.XChangeWindowAttributes(handle, self.window, _CW_OVERRIDE_REDIRECT, ctypes.byref(attributes))
+        lib.XMapRaised(handle, self.window)
+        self._x.check()
+
+    def close(self):
+        """Takes the window away again: what it covered is exposed."""
+        if self._x is None:
+            return
+        x, self._x = self._x, None
+        try:
+            x.lib.XDestroyWindow(x.handle, self.window)
+        finally:
+            x.__exit__(None, None, None)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def _xfixes_library():
+    global _xfixes
+    with _lib_lock:
+        if _xfixes is None:
+            name = ctypes.util.find_library("Xfixes")
+            if not name:
+                raise XError("libXfixes is not installed")
+            lib = ctypes.CDLL(name)
+            lib.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                               ctypes.POINTER(ctypes.c_int)]
+            lib.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+            lib.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+            _xfixes = lib
+        return _xfixes
+
+
+def pointer_shape(display_name):
+    """The pointer as the screen shows it now: (name, width, height, hot spot, pixels). The name is the cursor
+    theme's ("left_ptr", "watch", ...) where the program loaded its cursor from a theme, else empty."""
+    fixes = _xfixes_library()
+    with _Connection(display_name) as x:
+        major, minor = ctypes.c_int(6), ctypes.c_int(0)
+        if not fixes.XFixesQueryVersion(x.handle, ctypes.byref(major), ctypes.byref(minor)):
+            raise XError(f"{display_name} has no XFixes")
+        image = fixes.XFixesGetCursorImage(x.handle)
+        if not image:
+            raise XError(f"cannot read the pointer of {display_name}")
+        try:
+            c = image.contents
+            pixels = tuple(c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height))
+            return ((c.name or b"").decode(errors="replace"), c.width, c.height, (c.xhot, c.yhot), pixels)
+        finally:
+            x.lib.XFree(image)

@@ -1,6 +1,6 @@
 // veloro-demo-server: a small web server for the bundled demo service.
 //
-//   veloro-demo-server [--port N] [--root DIR] [--repository DIR]
+//   veloro-demo-server [--port N] [--root DIR] [--repository DIR] [--delay-ms N] [--log-arrival]
 //
 // Serves the files under DIR (default: "demo/site", relative to the current
 // directory) on http://127.0.0.1:N/ (default port 8731), loopback only.
@@ -14,14 +14,22 @@
 // served unchanged under "repo/", so that an installed package can upgrade
 // itself from the demo service.
 //
-// Each request is logged to stdout on one line: METHOD PATH STATUS BYTES.
+// With --delay-ms, every answer is held that long after its request arrived: a slow
+// server, as the shell meets one on a poor line (only that connection waits).
+//
+// Each request is logged to stdout on one line: METHOD PATH STATUS BYTES; with
+// --log-arrival the line ends with arrived=SECONDS, the request's arrival on the
+// system's monotonic clock (CLOCK_MONOTONIC), which other programs can compare with
+// their own.
 // SIGINT or SIGTERM stops the server cleanly.
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -86,13 +94,15 @@ const FileType *typeFor(const fs::path &file)
 
 void usage(std::ostream &out)
 {
-    out << "usage: veloro-demo-server [--port N] [--root DIR] [--repository DIR]\n"
+    out << "usage: veloro-demo-server [--port N] [--root DIR] [--repository DIR] [--delay-ms N] [--log-arrival]\n"
            "  --port N    port to listen on at 127.0.0.1 (default "
         << defaultPort
         << ")\n"
            "  --root DIR  folder to serve (default \""
         << defaultRoot << "\", relative to the current directory)\n"
-           "  --repository DIR  an apt repository folder to serve under repo/\n";
+           "  --repository DIR  an apt repository folder to serve under repo/\n"
+           "  --delay-ms N  hold every answer N milliseconds (0-60000) after its request arrived\n"
+           "  --log-arrival  end each log line with arrived=SECONDS (CLOCK_MONOTONIC)\n";
 }
 
 [[noreturn]] void badUsage(const std::string &message)
@@ -100,6 +110,14 @@ void usage(std::ostream &out)
     std::cerr << "veloro-demo-server: " << message << "\n";
     usage(std::cerr);
     std::exit(2);
+}
+
+std::optional<int> parseMilliseconds(const std::string &text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    return value <= 60000 ? std::optional<int>(value) : std::nullopt;
 }
 
 std::optional<int> parsePort(const std::string &text)
@@ -227,6 +245,8 @@ int main(int argc, char **argv)
     int port = defaultPort;
     std::string rootArgument = defaultRoot;
     std::string repositoryArgument;
+    int delayMs = 0;
+    bool logArrival = false;
 
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
@@ -241,7 +261,11 @@ int main(int argc, char **argv)
             usage(std::cout);
             return 0;
         }
-        if (argument != "--port" && argument != "--root" && argument != "--repository")
+        if (argument == "--log-arrival" && !hasValue) {
+            logArrival = true;
+            continue;
+        }
+        if (argument != "--port" && argument != "--root" && argument != "--repository" && argument != "--delay-ms")
             badUsage("unknown argument: " + std::string(argv[i]));
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -253,6 +277,11 @@ int main(int argc, char **argv)
             if (!parsed)
                 badUsage("not a port number (1-65535): " + value);
             port = *parsed;
+        } else if (argument == "--delay-ms") {
+            std::optional<int> parsed = parseMilliseconds(value);
+            if (!parsed)
+                badUsage("not a number of milliseconds (0-60000): " + value);
+            delayMs = *parsed;
         } else {
             if (value.empty())
                 badUsage(argument + " needs a folder");
@@ -300,11 +329,23 @@ int main(int argc, char **argv)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
+    // A request is read, routed and logged on one worker thread.
+    static thread_local timespec arrived{};
+    server.set_pre_routing_handler([&](const httplib::Request &, httplib::Response &) {
+        clock_gettime(CLOCK_MONOTONIC, &arrived);
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
     std::mutex logMutex;
     server.set_logger([&](const httplib::Request &request, const httplib::Response &response) {
         std::lock_guard<std::mutex> lock(logMutex);
-        std::printf("%s %s %d %zu\n", printable(request.method).c_str(), printable(request.path).c_str(),
+        std::printf("%s %s %d %zu", printable(request.method).c_str(), printable(request.path).c_str(),
                     response.status, response.body.size());
+        if (logArrival)
+            std::printf(" arrived=%lld.%06ld", static_cast<long long>(arrived.tv_sec), arrived.tv_nsec / 1000);
+        std::printf("\n");
         std::fflush(stdout);
     });
 

@@ -21,9 +21,9 @@ words and usual page tables (pages), the main window's checks (checks).
 """
 
 from .bus import ScreenSaverDaemon, SessionBus
-from .checks import (AD_LABEL, BROWSER_POINT, FIRST_COLUMN_LABEL, MAIN_WINDOW, MOTIF_DECORATIONS_FLAG, PLAIN_SPAN,
-                     SKIN_DARK, TITLE_BAR_ROW, TOLERANCE, MainWindowChecks, assert_same_fetches, near, shell_fetches,
-                     wait_for_start_page)
+from .checks import (AD_LABEL, BROWSER_POINT, COVER_COLOUR, FIRST_COLUMN_LABEL, MAIN_WINDOW, MOTIF_DECORATIONS_FLAG,
+                     PLAIN_SPAN, SKIN_DARK, TITLE_BAR_COVER, TITLE_BAR_ROW, TOLERANCE, MainWindowChecks,
+                     assert_same_fetches, near, pass_window_over, screen_pixels, shell_fetches, wait_for_start_page)
 from .desktop import PANEL_SETTINGS, STATUS_NOTIFIER_WATCHER, Panel, start_xfwm4
 from .display import (OPENBOX, STATUS_NOTIFIER, TRAY_SELECTION, WINDOW_MANAGERS, X_SOCKET_FOLDER, XEMBED, XFWM4,
                       Display, Geometry)
@@ -33,6 +33,6 @@ from .namespace import HOST_NETWORK, ISOLATED_NETWORK, NO_NETWORK, NetworkNamesp
 from .pages import (LOCAL, OFF, OFF_GBK, ON, ON_GBK, POPUP_COLOUR, POPUP_PAGE, SERVER, START_PAGE, START_PAGE_COLOUR,
                     START_SWITCH_PAGE)
 from .processes import HarnessError, WaitTimeout, wait_until
-from .server import Request, ScenarioServer
+from .server import Delayed, Request, ScenarioServer
 from .shell import Shell
 from .testcase import ARTIFACTS_VARIABLE, KEEP_VARIABLE, ShellTestCase

@@ -1,8 +1,10 @@
 """Checks the test modules share: the main window as every start-up shows it, the start page in view, the end of
-a run."""
+a run, a window passed over the main window."""
+
+import x11
 
 from .pages import START_PAGE_COLOUR
-from .processes import wait_until
+from .processes import HarnessError, wait_until
 
 MAIN_WINDOW = (50, 50, 984, 624)   # x, y, width, height on the screen
 SKIN_DARK = (39, 41, 47)           # the title bar picture's colour about its middle row
@@ -12,6 +14,9 @@ PLAIN_SPAN = range(470, 840)       # title bar columns with nothing on the pictu
 FIRST_COLUMN_LABEL = (103, 8, 60, 16)  # "影视片库", drawn green on the title bar
 BROWSER_POINT = (492, 320)          # inside the browser area of the main window
 AD_LABEL = (464, 4, 360, 24)        # text advertisement 1 in the title bar
+
+COVER_COLOUR = (255, 0, 255)       # a plain window of another program
+TITLE_BAR_COVER = (PLAIN_SPAN.start + 20, 3, 200, 22)  # inside the main window, on the bare title bar picture
 
 MOTIF_DECORATIONS_FLAG = 0x2       # _MOTIF_WM_HINTS: the decorations field is given
 
@@ -29,13 +34,26 @@ class MainWindowChecks:
         """The main window once a user can see it."""
         def drawn(window):
             """its title bar picture on the screen"""
-            g = shell.geometry(window)
-            screen = shell.screenshot("title-bar")
-            y = g.y + TITLE_BAR_ROW
-            return all(0 <= g.x + x < screen.width and 0 <= y < screen.height
-                       and near(screen.pixel(g.x + x, y), SKIN_DARK) for x in self.plain_span)
+            return self._drawn(shell, window)
 
         return shell.wait_for_window(ready=drawn)
+
+    def main_window_drawn(self, shell):
+        """The main window if a user sees it now, else None."""
+        shown = shell.windows()
+        if not shown:
+            return None
+        try:
+            return shown[0] if self._drawn(shell, shown[0]) and shell.windows()[:1] == shown[:1] else None
+        except HarnessError:  # it went away meanwhile
+            return None
+
+    def _drawn(self, shell, window):
+        g = shell.geometry(window)
+        screen = shell.screenshot("title-bar")
+        y = g.y + TITLE_BAR_ROW
+        return all(0 <= g.x + x < screen.width and 0 <= y < screen.height
+                   and near(screen.pixel(g.x + x, y), SKIN_DARK) for x in self.plain_span)
 
     def assert_main_window_shown(self, shell):
         window = self.wait_for_main_window(shell)
@@ -95,3 +113,20 @@ def assert_same_fetches(test, asked, expected):
 def shell_fetches(server):
     """The switch and text pages the shell fetched itself, in order."""
     return [t for t in server.targets() if t.startswith("/ads/") and not t.endswith(("youtan.html", "tuitan.html"))]
+
+
+def pass_window_over(shell, window, place=TITLE_BAR_COVER, colour=COVER_COLOUR):
+    """Maps another program's plain window over a place of the window (x, y, width, height inside it), waits
+    until it is on the screen, and takes it away again; returns points of that place on the screen to look at."""
+    g = shell.geometry(window)
+    x, y, width, height = place
+    points = [(g.x + x + dx, g.y + y + dy) for dx in (2, width // 2, width - 3) for dy in (2, height - 3)]
+    with x11.Cover(shell.display.name, g.x + x, g.y + y, width, height, colour):
+        wait_until(lambda: all(near(c, colour) for c in screen_pixels(shell, points)), 10,
+                   "another window over the main window")
+    return points
+
+
+def screen_pixels(shell, points):
+    screen = shell.screenshot("points")
+    return [screen.pixel(*p) for p in points]

@@ -19,6 +19,7 @@ class Request:
     headers: dict
     body: bytes
     connection: int     # which TCP connection carried it (numbered from 1 in order of acceptance)
+    number: int = 0     # its place in the log, from 0 in order of arrival
 
     @property
     def path(self):
@@ -28,6 +29,13 @@ class Request:
     def matches(self, path):
         """Whether this request is for path: the full target when path has a query, else the path alone."""
         return self.target == path if "?" in path else self.path == path
+
+
+@dataclasses.dataclass(frozen=True)
+class Delayed:
+    """A page-table entry answered seconds after its request arrived (any other entry as response)."""
+    seconds: float
+    response: object
 
 
 # Content types of a site's files, and whether they are text with the address placeholder.
@@ -56,8 +64,13 @@ class _ServerHandler(http.server.BaseHTTPRequestHandler):
     def _serve(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        status, headers, payload = self.server.owner._answer(
+        owner = self.server.owner
+        request, delay, (status, headers, payload) = owner._answer(
             self.command, self.path, dict(self.headers.items()), body, self.connection_number)
+        # Only this connection's thread waits: the server's other answers go on meanwhile.
+        owner._stopping.wait(max(0.0, request.time + delay - time.monotonic()))
+        # Noted before a byte goes out: while a request is pending, its client cannot have the answer.
+        owner._sent(request)
         self.send_response(status)
         for name, value in headers.items():
             self.send_header(name, value)
@@ -90,15 +103,21 @@ class ScenarioServer:
       bytes                     as they are, status 200
       (status, body)            body as above; (status, body, headers) adds headers
       callable(request)         any of the above, computed per request
-    Anything else is answered 404. Every request is recorded in order of arrival.
+      Delayed(seconds, page)    page (any of the above), answered seconds after the request arrived
+    Anything else is answered 404. delay (seconds) holds every answer that long after its request arrived, and
+    adds to a Delayed page's time; only the request's own connection waits. Every request is recorded in order of
+    arrival, and when its answer was sent (answered(), pending()).
     """
 
-    def __init__(self, pages=None, namespace=None, port=0):
+    def __init__(self, pages=None, namespace=None, port=0, delay=0.0):
         self._pages = dict(pages or {})
         self._namespace = namespace
         self._port = port
+        self.delay = delay
         self._lock = threading.Lock()
+        self._stopping = threading.Event()
         self._requests = []
+        self._answered = {}  # request number -> time.monotonic() when its answer was sent
         self._connections = {}
         self._connection_count = 0
         self._server = None
@@ -125,6 +144,7 @@ class ScenarioServer:
     def stop(self):
         if self._server is None:
             return
+        self._stopping.set()
         self._server.shutdown()
         self._server.server_close()
         with self._lock:
@@ -184,6 +204,17 @@ class ScenarioServer:
         """The targets requested so far, in order: easy to compare with an expected list."""
         return [r.target for r in self.requests()]
 
+    def answered(self, request):
+        """When the answer to request began to be sent (time.monotonic()), None while it is still held."""
+        with self._lock:
+            return self._answered.get(request.number)
+
+    def pending(self, path=None):
+        """The requests (for path when given) that arrived and whose answers have not been sent yet."""
+        with self._lock:
+            return [r for r in self._requests
+                    if r.number not in self._answered and (path is None or r.matches(path))]
+
     def count(self, path):
         return len(self.requests(path))
 
@@ -195,7 +226,12 @@ class ScenarioServer:
     def log_text(self):
         requests = self.requests()
         start = requests[0].time if requests else 0.0
-        return "".join(f"{r.time - start:9.3f} s  #{r.connection}  {r.method} {r.target}\n" for r in requests)
+        def answer(r):
+            sent = self.answered(r)
+            return "  (not answered)" if sent is None else f"  (answered after {sent - r.time:.3f} s)"
+
+        return "".join(f"{r.time - start:9.3f} s  #{r.connection}  {r.method} {r.target}{answer(r)}\n"
+                       for r in requests)
 
     # Called by the handler threads
 
@@ -211,13 +247,26 @@ class ScenarioServer:
                 if known is connection:
                     del self._connections[number]
 
-    def _answer(self, method, target, headers, body, connection):
-        request = Request(method, target, time.monotonic(), headers, body, connection)
+    def _sent(self, request):
         with self._lock:
+            self._answered[request.number] = time.monotonic()
+
+    def _answer(self, method, target, headers, body, connection):
+        """The request as recorded, how long to hold its answer, and the answer (status, headers, body)."""
+        with self._lock:
+            request = Request(method, target, time.monotonic(), headers, body, connection, len(self._requests))
             self._requests.append(request)
             response = self._pages.get(target)
             if response is None and "?" in target:
                 response = self._pages.get(request.path)
+            delay = self.delay
+        if isinstance(response, Delayed):
+            delay += response.seconds
+            response = response.response
+        return request, delay, self._response(request, response)
+
+    @staticmethod
+    def _response(request, response):
         if response is None:
             return 404, {"Content-Type": "text/html"}, b"Not Found"
         if callable(response):

@@ -39,6 +39,7 @@ class ShellTestCase(unittest.TestCase):
     pages = {}
     network = HOST_NETWORK
     server_port = 0
+    server_delay = 0.0  # seconds the scenario server holds every answer (ScenarioServer.delay)
     session_bus = False  # True: a private session bus (self.bus), which the program is given
     bus_activation = True  # False: the session bus starts no service on demand
     window_manager = None  # OPENBOX or XFWM4 (on a session bus, which it brings): that window manager
@@ -62,7 +63,8 @@ class ShellTestCase(unittest.TestCase):
             if not NetworkNamespace.available():
                 self.skipTest("a network namespace needs root")
             self.namespace = self.enterContext(NetworkNamespace(uplink=self.network == ISOLATED_NETWORK))
-        self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace, port=self.server_port))
+        self.server = self.enterContext(ScenarioServer(self.pages, namespace=self.namespace, port=self.server_port,
+                                                            delay=self.server_delay))
         self.folder = self.enterContext(ProgramFolder(config=self.config, server=self.server.url))
 
     def start_shell(self, *args, env=None, user=None):

@@ -1,5 +1,6 @@
 // The demo service serving a package repository folder under repo/: byte for byte, and never
-// a piece of a changed file to a client resuming a download.
+// a piece of a changed file to a client resuming a download. As a slow server: every answer
+// held, and the request's arrival in its log.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -11,9 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,17 +39,26 @@ int freePort() {
     return ntohs(a.sin_port);
 }
 
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 class DemoServer {
 public:
-    DemoServer(const std::string& site, const std::string& repository) : port_(freePort()) {
+    // options follow --port and --root; the request log goes to log (nowhere when empty).
+    DemoServer(const std::string& site, std::vector<std::string> options, const std::string& log = "/dev/null")
+        : port_(freePort()) {
         const std::string port = std::to_string(port_);
-        const char* argv[] = {VELORO_DEMO_SERVER, "--port", port.c_str(), "--root", site.c_str(),
-                              "--repository", repository.c_str(), nullptr};
-        posix_spawn_file_actions_t quiet;  // its request log
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid_, VELORO_DEMO_SERVER, &quiet, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&quiet);
+        std::vector<const char*> argv = {VELORO_DEMO_SERVER, "--port", port.c_str(), "--root", site.c_str()};
+        for (const std::string& option : options) argv.push_back(option.c_str());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn(&pid_, VELORO_DEMO_SERVER, &output, nullptr, const_cast<char**>(argv.data()), environ);
+        posix_spawn_file_actions_destroy(&output);
         httplib::Client probe("127.0.0.1", port_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!probe.Get("/") && std::chrono::steady_clock::now() < deadline)
@@ -70,7 +83,7 @@ TEST(DemoServerRepository, ServesTheFolderUnderRepoByteForByte) {
     std::ofstream(repository.file("dists/stable/InRelease"), std::ios::binary) << release;
     std::ofstream(repository.file("index.html")) << "{{BASE}}";
     std::ofstream(site.file("index.html")) << "site {{BASE}}";
-    DemoServer server(site.path(), repository.path());
+    DemoServer server(site.path(), {"--repository", repository.path()});
     httplib::Client client = server.client();
 
     auto got = client.Get("/repo/dists/stable/InRelease");
@@ -95,7 +108,7 @@ TEST(DemoServerRepository, AResumedDownloadOfAChangedFileGetsTheWholeFile) {
     veloro::test::TempDir site, repository;
     const std::string file = "0123456789abcdefghij";
     std::ofstream(repository.file("Packages"), std::ios::binary) << file;
-    DemoServer server(site.path(), repository.path());
+    DemoServer server(site.path(), {"--repository", repository.path()});
     httplib::Client client = server.client();
 
     auto piece = client.Get("/repo/Packages", {{"Range", "bytes=10-"}});
@@ -108,6 +121,50 @@ TEST(DemoServerRepository, AResumedDownloadOfAChangedFileGetsTheWholeFile) {
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->status, 200);
     EXPECT_EQ(resumed->body, file);
+}
+
+TEST(DemoServerSlow, HoldsEveryAnswerAndLogsWhenTheRequestArrived) {
+    veloro::test::TempDir site, logs;
+    std::filesystem::create_directories(site.file("ads"));
+    std::ofstream(site.file("ads/ksqd.html"), std::ios::binary) << "\xbf\xaa";
+    const std::string log = logs.file("requests.log");
+    DemoServer server(site.path(), {"--delay-ms", "300", "--log-arrival"}, log);
+    httplib::Client client = server.client();
+
+    const double sent = monotonicSeconds();
+    auto got = client.Get("/ads/ksqd.html");
+    const double answered = monotonicSeconds();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->body, "\xbf\xaa");
+    EXPECT_GE(answered - sent, 0.3) << "the answer was not held";
+
+    std::string line;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         line.empty() && std::chrono::steady_clock::now() < deadline;) {
+        std::ifstream in(log);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("GET /ads/ksqd.html ", 0) == 0) line = l;
+        if (line.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::istringstream words(line);
+    std::string method, path, status, bytes, arrival;
+    words >> method >> path >> status >> bytes >> arrival;
+    EXPECT_EQ(status + " " + bytes, "200 2") << line;
+    ASSERT_EQ(arrival.rfind("arrived=", 0), 0u) << line;
+    const double arrived = std::stod(arrival.substr(8));
+    EXPECT_GE(arrived, sent) << "arrival on the monotonic clock, as the client reads it";
+    EXPECT_LE(arrived, answered - 0.3) << "the arrival, not the answer, is logged";
+}
+
+TEST(DemoServerSlow, ADelayOutsideItsRangeIsBadUsage) {
+    veloro::test::TempDir site;
+    for (const char* delay : {"60001", "-1", "x", ""}) {
+        const std::string command = std::string(VELORO_DEMO_SERVER) + " --root " + site.path() + " --delay-ms '" +
+                                    delay + "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << delay;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << delay;
+    }
 }
 
 TEST(DemoServerRepository, ARepositoryThatIsNoFolderIsBadUsage) {
