@@ -137,6 +137,12 @@ COLUMN_4_ADDRESS, COLUMN_5_ADDRESS = "/ads/zdylm1dz.html", "/ads/zdylm2dz.html"
 BUSY_POINTERS = {"left_ptr_watch", "half-busy", "progress", "watch", "wait"}  # the cursor themes' names
 
 
+def steady_pointer(display_name):
+    """The pointer's shape once two looks in a row agree; None while it changes."""
+    first = x11.pointer_shape(display_name)
+    return first if x11.pointer_shape(display_name) == first else None
+
+
 class ColumnDuringFetchTest(ColumnCase):
     """Column 4's address page answers 2 s late."""
 
@@ -173,22 +179,30 @@ class ColumnDuringFetchTest(ColumnCase):
 
     def test_the_pointer_shows_busy_while_a_column_waits(self):
         shell, main = self.start_on_start_page()
+        # The pointer as it is over column 4 with nothing under way. An animated cursor (the theme's
+        # busy arrow) may come without its theme name: then its picture tells it from this one.
+        g = shell.geometry(main)
+        self.display.xdotool("mousemove", g.x + COLUMN_LABELS[4][0], g.y + COLUMN_LABELS[4][1])
+        idle = wait_until(lambda: steady_pointer(self.display.name), 10, "the pointer over column 4")
+
+        def busy(shape):
+            return shape[0] in BUSY_POINTERS or (shape[0] == "" and shape != idle)
+
         shell.click(main, *COLUMN_LABELS[4])
         [held] = wait_until(lambda: self.server.pending(COLUMN_4_ADDRESS), 10, "column 4's address page held")
 
         def busy_or_answered():
             if held not in self.server.pending():
                 return "the answer came first"
-            shape = x11.pointer_shape(self.display.name)[0]
-            return shape if shape in BUSY_POINTERS else None
+            return "busy" if busy(x11.pointer_shape(self.display.name)) else None
 
-        self.assertIn(wait_until(busy_or_answered, 10, "a busy pointer over the main window"), BUSY_POINTERS,
-                      "the pointer over the main window shows busy while column 4's page is awaited")
+        self.assertEqual(wait_until(busy_or_answered, 10, "a busy pointer over the main window"), "busy",
+                         "the pointer over the main window shows busy while column 4's page is awaited")
         shell.wait_for_window(name=f"{PROGRAM_NAME} 玩玩游戏", timeout=30)
-        wait_until(lambda: x11.pointer_shape(self.display.name)[0] not in BUSY_POINTERS, 10,
+        self.display.xdotool("mousemove", g.x + COLUMN_LABELS[4][0], g.y + COLUMN_LABELS[4][1])
+        wait_until(lambda: not busy(x11.pointer_shape(self.display.name)), 10,
                    "the pointer to show no longer busy once the procedure is done",
                    detail=lambda: x11.pointer_shape(self.display.name)[:4])
-
 
 if __name__ == "__main__":
     import unittest
