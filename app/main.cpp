@@ -62,6 +62,8 @@ int main(int, char** argv) {
         }
     });
 
+    // The start-up switch's answer travels while the browser engine starts and the window is built.
+    session.askStartupSwitchEarly();
     // The main window may close inside its own creation (no network); then no loop waits.
     if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();
     windows.closeAll();

@@ -52,8 +52,9 @@ public:
         if (state_) state_->waiter = {};
     }
 
-    // True once the answer is in.
+    // True once the answer is in; then text() is the answer, not taken yet.
     bool ready() const noexcept { return state_->ready; }
+    const std::string& text() const noexcept { return state_->text; }
     bool await_ready() const noexcept { return state_->ready; }
     void await_suspend(std::coroutine_handle<> waiting) noexcept { state_->waiter = waiting; }
     std::string await_resume() { return std::move(state_->text); }

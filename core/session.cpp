@@ -55,6 +55,12 @@ Session::Runner Session::runQueue() {
     if (std::exchange(runner_, {})) view_.setBusy(false);
 }
 
+void Session::askStartupSwitchEarly() {
+    if (!system_.networkAvailable()) return;
+    view_.reached("first steering fetch");
+    earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
+}
+
 void Session::startUp() { enqueue(startUpSteps()); }
 void Session::pressColumn(int column) { enqueue(columnSteps(column)); }
 void Session::exit() { enqueue(exitSteps()); }
@@ -81,12 +87,17 @@ Task<> Session::startUpSteps() {
         co_return;
     }
 
-    view_.reached("first steering fetch");
-    PageFetch startupSwitch = server_.fetch(page::kStartupSwitch);
-    // With a language the start page may follow: it travels while the steering answers do, and
-    // shows only once they say so.
+    if (!earlyStartupSwitch_) {
+        view_.reached("first steering fetch");
+        earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
+    }
+    PageFetch startupSwitch = std::move(*earlyStartupSwitch_);
+    earlyStartupSwitch_.reset();
+    // With a language the start page may load at once: it travels while the steering answers do,
+    // and shows only once they say so. A switch already in that gives the design look asks for
+    // nothing more.
     const std::optional<Language> language = languageFromExactText(languageCode);
-    const bool early = language && !startupSwitch.ready();
+    const bool early = language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
     if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
     values_.StartupSwitch = co_await startupSwitch;
     const Switch mode = readSwitch(values_.StartupSwitch);
@@ -104,7 +115,6 @@ Task<> Session::startUpSteps() {
     PageFetch column5 = server_.fetch(page::kColumn5Switch);
     const std::string adSwitchPage = page::textAdvertisementSwitch(1);
     PageFetch adSwitch = server_.fetch(adSwitchPage);
-    // The server is asked a second time; only an "off" then hides the advertisement.
     PageFetch adSwitchAgain = server_.fetch(adSwitchPage);
     PageFetch upgradeCheck = server_.fetch(page::kForcedUpgrade);
 
@@ -125,29 +135,17 @@ Task<> Session::startUpSteps() {
     if (shown5 != Switch::Neither) view_.setColumnShown(5, shown5 == Switch::On);
     view_.showStartPage(server_.pageAddress(page::kStart));
 
-    // The caption and the version page are asked for once the answers that decide them are in.
-    const std::string adBody = co_await adSwitch;
-    std::optional<PageFetch> caption;
-    const std::string captionPage = page::textAdvertisementCaption(1);
-    if (readSwitch(adBody) == Switch::On) caption.emplace(server_.fetch(captionPage));
+    Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
+    co_await advertisement;
+
+    // The version page is asked for once the check says so; unless the upgrade may then end the
+    // run, the backdrop switch travels with it.
     const std::string checkBody = co_await upgradeCheck;
-    std::optional<PageFetch> thisVersion;
-    if (readSwitch(checkBody) == Switch::On) thisVersion.emplace(server_.fetch(page::kThisVersion));
-    // Unless the upgrade may end the run, the backdrop switch goes with them.
+    const bool checked = readSwitch(checkBody) == Switch::On;
     std::optional<PageFetch> backdrop;
-    if (serverMode && !thisVersion) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
-
-    if (caption) {
-        PageFetch& captionFetch = *caption;
-        const std::string captionText = co_await captionFetch;
-        view_.showTextAdvertisement(1, captionText);
-    }
-    const std::string adBodyAgain = co_await adSwitchAgain;
-    if (readSwitch(adBodyAgain) == Switch::Off) view_.hideTextAdvertisement(1);
-
-    if (thisVersion) {
-        PageFetch& versionFetch = *thisVersion;
-        const std::string versionBody = co_await versionFetch;
+    if (serverMode && !checked) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
+    if (checked) {
+        const std::string versionBody = co_await server_.fetch(page::kThisVersion);
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
             view_.hideMainWindow();
@@ -292,15 +290,23 @@ Task<> Session::sidePopupSteps() {
 
 Task<> Session::textAdvertisementSteps(int n) {
     const std::string switchPage = page::textAdvertisementSwitch(n);
-    const std::string first = co_await server_.fetch(switchPage);
-    if (readSwitch(first) == Switch::On) {
+    PageFetch first = server_.fetch(switchPage);
+    PageFetch again = server_.fetch(switchPage);
+    Task<> shown = showTextAdvertisementSteps(n, first, again);
+    co_await shown;
+}
+
+// The server is asked for the switch twice, side by side: an "on" in the first answer shows the
+// advertisement with its caption, and only an "off" in the second hides it.
+Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again) {
+    const std::string firstBody = co_await first;
+    if (readSwitch(firstBody) == Switch::On) {
         const std::string captionPage = page::textAdvertisementCaption(n);
         const std::string caption = co_await server_.fetch(captionPage);
         view_.showTextAdvertisement(n, caption);
     }
-    // The server is asked a second time; only an "off" then hides the label.
-    const std::string second = co_await server_.fetch(switchPage);
-    if (readSwitch(second) == Switch::Off) view_.hideTextAdvertisement(n);
+    const std::string againBody = co_await again;
+    if (readSwitch(againBody) == Switch::Off) view_.hideTextAdvertisement(n);
 }
 
 Task<> Session::textAdvertisementPressSteps(int n) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "core/runstate.h"
@@ -100,6 +101,8 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // Asks for the start-up switch while the main window is still being built, for startUp.
+    void askStartupSwitchEarly();
     // The procedures the windows ask for; each waits its turn.
     void startUp();
     void pressColumn(int column);
@@ -134,6 +137,7 @@ private:
     Task<> exitSteps();
     Task<> backdropSteps();
     Task<> textAdvertisementSteps(int n);
+    Task<> showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
     Task<> exitPopupSteps();
@@ -151,6 +155,7 @@ private:
     WindowMarkers markers_;
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
+    std::optional<PageFetch> earlyStartupSwitch_;
 
     std::deque<Task<>> queue_;
     bool running_ = false;

@@ -9,6 +9,9 @@
 #include "platform/system/curltransfer.h"
 
 namespace veloro {
+namespace {
+constexpr int kIdleWaitMs = 3600 * 1000;
+}  // namespace
 
 // What only the owner thread touches: the callbacks of the fetches not yet answered. A reply
 // reaches it through a weak pointer, so that a reply posted before the client went is dropped.
@@ -128,8 +131,9 @@ struct AsyncHttpClient::Worker {
             int active = 0;
             curl_multi_perform(multi, &active);
             finish(running);
-            // Wakes early for a transfer's own time-out and for curl_multi_wakeup.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // Wakes early for a transfer's own time-out and for curl_multi_wakeup; with nothing
+            // under way, for curl_multi_wakeup alone, so that an idle program sleeps.
+            curl_multi_poll(multi, nullptr, 0, running.empty() ? kIdleWaitMs : 1000, nullptr);
         }
         for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -153,8 +154,9 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
                                    "ads/wz1kg.html", "ads/qzsj.html"}));
-    EXPECT_EQ(view.done, (Texts{"names Local c1,c2,c3,c4,c5", "column 4 shown", "column 5 shown",
-                                "show start page http://server.test/", "hide text ad 1"}));
+    EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Local c1,c2,c3,c4,c5",
+                                "column 4 shown", "column 5 shown", "show start page http://server.test/",
+                                "hide text ad 1"}));
     EXPECT_EQ(config.read("PlayerOpen"), "1");  // the markers start afresh
 
     server.asked.clear();
@@ -163,7 +165,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
                                    "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html"}));
-    EXPECT_EQ(view.done.front(), "names Served c1,c2,c3,c4,c5");
+    EXPECT_EQ(view.done.at(1), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
     EXPECT_EQ(session.values().BackdropSwitch, "关");
 }
@@ -185,6 +187,25 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(view.done, early ? dropped : Texts{}) << language;
         }
     }
+}
+
+TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
+    plainStartUp(kOnGbk);
+    server.hold();
+    session.askStartupSwitchEarly();
+    EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
+    server.answerAll();
+    session.startUp();
+    EXPECT_EQ(server.asked.size(), 6u);
+    EXPECT_EQ(std::count(server.asked.begin(), server.asked.end(), "ads/ksqd.html"), 1);
+    EXPECT_EQ(view.done.at(1), "names Local c1,c2,c3,c4,c5");
+
+    // Without a network nothing is asked, early or later.
+    server.asked.clear();
+    system.network = false;
+    session.askStartupSwitchEarly();
+    session.startUp();
+    EXPECT_EQ(server.asked, Texts{});
 }
 
 TEST_F(SessionTest, TheStartPageIsAskedForWhileTheStartUpSwitchTravels) {
@@ -314,10 +335,9 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
     server.hold();
     session.runTextAdvertisement(3);
     server.answerNext();
-    server.answerNext();
-    server.set("ads/wz3kg.html", kOffGbk);  // the server turns it off between the two questions
+    server.set("ads/wz3kg.html", kOffGbk);  // the server turns it off between the two answers
     server.answerAll();
-    EXPECT_EQ(server.asked, (Texts{"ads/wz3kg.html", "ads/ads3rn.html", "ads/wz3kg.html"}));
+    EXPECT_EQ(server.asked, (Texts{"ads/wz3kg.html", "ads/wz3kg.html", "ads/ads3rn.html"}));
     EXPECT_EQ(view.done, (Texts{"text ad 3 新片", "hide text ad 3"}));
 
     for (const std::string& body : {kOffGbk, kOnGbk + "\n", std::string()}) {

@@ -42,7 +42,7 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     EXPECT_TRUE(shown(player->文字广告2));
     EXPECT_EQ(player->文字广告2->text(), "新片");
     EXPECT_EQ(player->文字广告2->palette().color(QPalette::WindowText), QColor(192, 96, 0));
-    EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/ads2rn.html", "/ads/wz2kg.html"}));
+    EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html", "/ads/ads2rn.html"}));
 }
 
 TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
