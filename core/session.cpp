@@ -138,13 +138,8 @@ Task<> Session::startUpSteps() {
     Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
     co_await advertisement;
 
-    // The version page is asked for once the check says so; unless the upgrade may then end the
-    // run, the backdrop switch travels with it.
     const std::string checkBody = co_await upgradeCheck;
-    const bool checked = readSwitch(checkBody) == Switch::On;
-    std::optional<PageFetch> backdrop;
-    if (serverMode && !checked) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
-    if (checked) {
+    if (readSwitch(checkBody) == Switch::On) {
         const std::string versionBody = co_await server_.fetch(page::kThisVersion);
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
@@ -157,9 +152,7 @@ Task<> Session::startUpSteps() {
     }
 
     if (serverMode) {
-        if (!backdrop) backdrop.emplace(server_.fetch(page::kBackdropSwitch));
-        PageFetch& backdropFetch = *backdrop;
-        values_.BackdropSwitch = co_await backdropFetch;
+        values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
         view_.openWindow(SessionWindow::SidePopup);
     }
     view_.reached("main window created");
