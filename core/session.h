@@ -114,6 +114,10 @@ public:
     void checkExitPopup();
     void fillAbout();
     void fillSettingsTitle();
+    // Opens a chat with the support desk in the messenger: the account page is fetched and the
+    // link "tencent://message/?uin=" ACCOUNT "&Site=" PROGRAM NAME "&Menu=yes" handed, joined as
+    // it is and unescaped, to the desktop's opener (a failed fetch gives an empty account, and that
+    // link is opened all the same); the windows report an opener that handled nothing.
     void contactSupport();
 
     // The main browser asks for a new window: true when the shell opens it in a player window
