@@ -56,7 +56,10 @@ Session::Runner Session::runQueue() {
 }
 
 void Session::askStartupSwitchEarly() {
-    if (!system_.networkAvailable()) return;
+    if (system_.networkAvailable()) askStartupSwitch();
+}
+
+void Session::askStartupSwitch() {
     view_.reached("first steering fetch");
     earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
 }
@@ -87,10 +90,7 @@ Task<> Session::startUpSteps() {
         co_return;
     }
 
-    if (!earlyStartupSwitch_) {
-        view_.reached("first steering fetch");
-        earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
-    }
+    if (!earlyStartupSwitch_) askStartupSwitch();
     PageFetch startupSwitch = std::move(*earlyStartupSwitch_);
     earlyStartupSwitch_.reset();
     // With a language the start page may load at once: it travels while the steering answers do,
@@ -133,7 +133,7 @@ Task<> Session::startUpSteps() {
     const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
     if (shown4 != Switch::Neither) view_.setColumnShown(4, shown4 == Switch::On);
     if (shown5 != Switch::Neither) view_.setColumnShown(5, shown5 == Switch::On);
-    view_.showStartPage(server_.pageAddress(page::kStart));
+    view_.showStartPage();  // loading since the start-up's first step
 
     Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
     co_await advertisement;

@@ -57,9 +57,9 @@ public:
     // dropStartPage stops it and leaves the design look.
     virtual void loadStartPage(const std::string& address) = 0;
     virtual void dropStartPage() = 0;
-    // Shows the start page (loading it, unless it loads already); the loading page covers the
-    // browser until it has completed.
-    virtual void showStartPage(const std::string& address) = 0;
+    // Shows the start page that loadStartPage set going; the loading page covers the browser
+    // until it has completed.
+    virtual void showStartPage() = 0;
     virtual void hideMainWindow() = 0;
     // Closing the main window ends the run.
     virtual void closeMainWindow() = 0;
@@ -133,6 +133,7 @@ public:
 
 private:
     void enqueue(Task<> procedure);
+    void askStartupSwitch();
     struct Runner;
     Runner runQueue();
 

@@ -25,6 +25,9 @@ void WindowMarkers::write(Marker marker, MarkerValue value) const {
     if (value != MarkerValue::Neither) config_.write(key(marker), value == MarkerValue::Two ? "2" : "1");
 }
 
-void WindowMarkers::resetAtStart() const { config_.writeAll(std::span(kKeys).first(7), "1"); }
+void WindowMarkers::resetAtStart() const {
+    // Every marker before DisplayAdvertising, the last.
+    config_.writeAll(std::span(kKeys).first(static_cast<size_t>(Marker::DisplayAdvertising)), "1");
+}
 
 }  // namespace veloro

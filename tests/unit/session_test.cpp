@@ -94,7 +94,7 @@ public:
     }
     void loadStartPage(const std::string& address) override { add("load start page " + address); }
     void dropStartPage() override { add("drop start page"); }
-    void showStartPage(const std::string& address) override { add("show start page " + address); }
+    void showStartPage() override { add("show start page"); }
     void hideMainWindow() override { add("hide main"); }
     void closeMainWindow() override { add("close main"); }
     void closeAllWindows() override { add("close all"); }
@@ -155,7 +155,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
                                    "ads/wz1kg.html", "ads/qzsj.html"}));
     EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Local c1,c2,c3,c4,c5",
-                                "column 4 shown", "column 5 shown", "show start page http://server.test/",
+                                "column 4 shown", "column 5 shown", "show start page",
                                 "hide text ad 1"}));
     EXPECT_EQ(config.read("PlayerOpen"), "1");  // the markers start afresh
 
@@ -215,7 +215,7 @@ TEST_F(SessionTest, TheStartPageIsAskedForWhileTheStartUpSwitchTravels) {
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
     EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
     server.answerAll();
-    EXPECT_EQ(view.done.at(4), "show start page http://server.test/");
+    EXPECT_EQ(view.done.at(4), "show start page");
 }
 
 TEST_F(SessionTest, StartUpWithoutANetworkClosesTheMainWindowAndAsksNothing) {

@@ -45,10 +45,9 @@ public:
     }
     void showNames(const std::string&, const std::array<std::string, 5>&) override {}
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
-    // The tool's pages answer at once: nothing travels while the start-up switch does.
-    void loadStartPage(const std::string&) override {}
+    void loadStartPage(const std::string& address) override { loading_ = address; }
     void dropStartPage() override {}
-    void showStartPage(const std::string& address) override { step_.startPage = address; }
+    void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
     void closeMainWindow() override { step_.mainClosed = true; }
     void closeAllWindows() override { step_.mainClosed = true; }
@@ -75,6 +74,7 @@ public:
 
 private:
     Step& step_;
+    std::string loading_;  // the start page the start-up set going
 };
 
 // The network is up; links and programs are noted, not opened or started, and the process goes on.

@@ -105,13 +105,9 @@ void MainWindow::dropStartPage() {
     WebBrowser1->show();
 }
 
-void MainWindow::showStartPage(const std::string& address) {
-    WebBrowser1->hide();
-    if (!std::exchange(startPageHeld_, false)) {
-        showLoadingCover(ctx, WebBrowser2);
-        WebBrowser1->navigate(address);
-        qCInfo(startupLog, "start page asked for");
-    } else if (startPageCompleted_) {
+void MainWindow::showStartPage() {
+    startPageHeld_ = false;
+    if (startPageCompleted_) {
         handleDocumentCompleted();
     } else {
         showLoadingCover(ctx, WebBrowser2);

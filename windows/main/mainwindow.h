@@ -47,7 +47,7 @@ public:
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
     void dropStartPage();
-    void showStartPage(const std::string& address);
+    void showStartPage();
     void setBackdropPeriod(int milliseconds);
 
 protected:

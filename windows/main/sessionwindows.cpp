@@ -82,8 +82,8 @@ void SessionWindows::dropStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
 }
 
-void SessionWindows::showStartPage(const std::string& address) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage(address);
+void SessionWindows::showStartPage() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
 }
 
 void SessionWindows::hideMainWindow() {

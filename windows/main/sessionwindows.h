@@ -22,7 +22,7 @@ public:
     void setColumnShown(int column, bool shown) override;
     void loadStartPage(const std::string& address) override;
     void dropStartPage() override;
-    void showStartPage(const std::string& address) override;
+    void showStartPage() override;
     void hideMainWindow() override;
     void closeMainWindow() override;
     void closeAllWindows() override;
