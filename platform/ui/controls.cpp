@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -225,11 +226,36 @@ void CheckBox::paintEvent(QPaintEvent* event) {
 }
 
 void Timer::setIntervalMs(int ms) {
+    held_ = false;
     if (ms <= 0) {
         stop();
         return;
     }
     start(ms);
+}
+
+void Timer::holdWhileIdle() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { sleptSinceHold_ = held_; });
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+        ++wakes_;
+        // The wake that ends the first sleep after the hold; the pass of the holding tick does not count.
+        if (!held_ || !sleptSinceHold_) return;
+        held_ = false;
+        wakesAtTick_ = wakes_;
+        start();
+    });
+    connect(this, &QTimer::timeout, this, [this] {
+        // The pass of this tick itself is one wake.
+        if (wakes_ - wakesAtTick_ <= 1) hold();
+        wakesAtTick_ = wakes_;
+    });
+}
+
+void Timer::hold() {
+    stop();
+    held_ = true;
+    sleptSinceHold_ = false;
 }
 
 StatusBar::StatusBar(QWidget* parent) : QLabel(parent) { hide(); }

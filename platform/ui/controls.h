@@ -195,6 +195,19 @@ class Timer : public QTimer {
 public:
     explicit Timer(QObject* parent = nullptr) : QTimer(parent) {}
     void setIntervalMs(int ms);
+    // For a tick that only looks at what the program did since the last one: after a tick with
+    // no other wake of the thread since the one before, the timer is held, so that a sleeping
+    // program is not woken for it, and the thread's next wake starts it again with its period.
+    void holdWhileIdle();
+    // Set going by its interval, ticking or held.
+    bool isRunning() const { return isActive() || held_; }
+
+private:
+    void hold();
+    bool held_ = false;
+    bool sleptSinceHold_ = false;
+    unsigned wakes_ = 0;        // the thread's wakes, counted by its event dispatcher
+    unsigned wakesAtTick_ = 0;  // ... at the last tick
 };
 
 // Holds a status text; never shown.

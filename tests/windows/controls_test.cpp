@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -154,6 +155,53 @@ TEST(Timer, ZeroStopsItAndANewIntervalRestartsIt) {
     EXPECT_TRUE(ticks.wait(2000));
     timer.setIntervalMs(-5);
     EXPECT_FALSE(timer.isActive());
+}
+
+// Runs the thread's event loop for ms, as the program's own loop runs: sleeping when nothing is due.
+void runEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST(Timer, HeldWhileItsThreadSleepsAndGoingAgainAtTheThreadsNextWake) {
+    Timer timer;
+    timer.setIntervalMs(20);
+    timer.holdWhileIdle();
+    QSignalSpy ticks(&timer, &QTimer::timeout);
+    runEventLoopFor(600);
+    // Unheld, some 30 ticks; a stray wake of the test program lets one more through.
+    EXPECT_GE(ticks.count(), 1);
+    EXPECT_LT(ticks.count(), 10) << "the sleeping thread was woken for its ticks";
+    EXPECT_TRUE(timer.isRunning());
+
+    QTimer::singleShot(0, [] {});  // a wake of the thread for something else
+    ticks.clear();
+    runEventLoopFor(100);
+    EXPECT_GE(ticks.count(), 1) << "the next wake did not set the timer going";
+    EXPECT_EQ(timer.interval(), 20);
+}
+
+TEST(Timer, HeldWhileIdleItStillTicksWithItsPeriodWhileTheThreadWorks) {
+    Timer timer;
+    timer.setIntervalMs(20);
+    timer.holdWhileIdle();
+    QTimer work;  // the thread woken every 5 ms
+    work.start(5);
+    QSignalSpy ticks(&timer, &QTimer::timeout);
+    runEventLoopFor(600);
+    EXPECT_GE(ticks.count(), 15);
+
+    // Stopped while held, it stays stopped whatever wakes the thread.
+    work.stop();
+    runEventLoopFor(200);
+    timer.setIntervalMs(0);
+    EXPECT_FALSE(timer.isRunning());
+    work.start(5);
+    ticks.clear();
+    runEventLoopFor(200);
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_FALSE(timer.isRunning());
 }
 
 TEST(Menu, BuildsItemsSeparatorsSubmenusAndIconsAndRunsCommands) {

@@ -76,6 +76,9 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
     内存时钟->setIntervalMs(200);
+    // A trim gives back what the program freed since the last one: a program that slept
+    // throughout has nothing to give back, and is not woken for it.
+    内存时钟->holdWhileIdle();
     背投时钟->setIntervalMs(60000);
     applySkin();
     ctx.session.startUp();
