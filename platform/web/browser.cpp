@@ -60,9 +60,11 @@ Browser::~Browser() {
 void Browser::navigate(const QString& addressOrPath) { load(addressToUrl(addressOrPath)); }
 
 void Browser::warmUp() {
-    // The engine creates a page's contents on its first use; running nothing is the one use
-    // that neither loads nor shows anything.
-    page()->runJavaScript(QString());
+    // The engine creates a page's contents on its first use. Asking for the empty document's
+    // text neither loads nor shows anything, and runs no script: a script context made for it
+    // would be thrown away by the first page, and the engine's memory reducer would collect
+    // it in the idle program some seconds later.
+    page()->toPlainText([](const QString&) {});
 }
 
 void Browser::hideAndDiscard() {
