@@ -22,8 +22,12 @@ def stat_fields(path):
     return text[text.index("(") + 1:close], text[close + 2:].split()
 
 
-def cpu_ticks(fields):
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_seconds(task, fields):
+    """The CPU time of a process or thread: task its /proc folder, fields those of its stat file."""
+    try:
+        return int(open(task + "/schedstat").read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
 def tree(pid):
@@ -44,22 +48,28 @@ def tree(pid):
     return found
 
 
-def sample(pid):
-    """CPU ticks of the main process, of each of its threads (by id: name, ticks) and of the tree."""
+def thread_seconds(pid):
+    """CPU seconds of each running thread of a process: (pid, thread id) -> (name, seconds)."""
     threads = {}
     for tid in os.listdir("/proc/%d/task" % pid):
+        task = "/proc/%d/task/%s" % (pid, tid)
         try:
-            name, fields = stat_fields("/proc/%d/task/%s/stat" % (pid, tid))
+            name, fields = stat_fields(task + "/stat")
+            threads[(pid, tid)] = (name, cpu_seconds(task, fields))
         except OSError:
             continue
-        threads[tid] = (name, cpu_ticks(fields))
-    total = 0
+    return threads
+
+
+def sample(pid):
+    """CPU seconds of every running thread of the tree, and which of them are the main process's."""
+    threads = {}
     for p in tree(pid):
         try:
-            total += cpu_ticks(stat_fields("/proc/%d/stat" % p)[1])
+            threads.update(thread_seconds(p))
         except OSError:
             pass
-    return cpu_ticks(stat_fields("/proc/%d/stat" % pid)[1]), threads, total
+    return threads
 
 
 def resident_kib(pid):
@@ -67,16 +77,18 @@ def resident_kib(pid):
 
 
 def measure(pid, seconds):
-    main0, threads0, tree0 = sample(pid)
+    before = sample(pid)
     start = time.monotonic()
     time.sleep(seconds)
-    main1, threads1, tree1 = sample(pid)
+    after = sample(pid)
     elapsed = time.monotonic() - start
-    share = lambda ticks: 100.0 * ticks / TICKS / elapsed
-    busiest = max(threads1.items(), key=lambda t: t[1][1] - threads0.get(t[0], ("", 0))[1])
-    busy_ticks = busiest[1][1] - threads0.get(busiest[0], ("", 0))[1]
-    return {"main": share(main1 - main0), "tree": share(tree1 - tree0), "rss": resident_kib(pid),
-            "thread": busiest[1][0] if busy_ticks else "-", "thread_share": share(busy_ticks)}
+    # Per thread: a thread started meanwhile counts from 0, one that ended meanwhile is left out.
+    used = {key: (name, spent - before.get(key, ("", 0.0))[1]) for key, (name, spent) in after.items()}
+    share = lambda seconds: 100.0 * seconds / elapsed
+    own = {key: value for key, value in used.items() if key[0] == pid}
+    name, busy = max(own.values(), key=lambda value: value[1])
+    return {"main": share(sum(s for _, s in own.values())), "tree": share(sum(s for _, s in used.values())),
+            "rss": resident_kib(pid), "thread": name if busy > 0 else "-", "thread_share": share(busy)}
 
 
 def main():
@@ -96,15 +108,15 @@ def main():
                     time.sleep(args.settle)
                     r = measure(proc.pid, args.seconds)
                 results[name].append(r)
-                print("%-5s start %d: main %.2f %% (busiest thread %s %.2f %%), tree %.2f %%, resident %d MiB"
+                print("%-5s start %d: main %.3f %% (busiest thread %s %.3f %%), tree %.3f %%, resident %d MiB"
                       % (name, i + 1, r["main"], r["thread"], r["thread_share"], r["tree"], r["rss"] // 1024),
                       flush=True)
         print("idle over %.0f s, %.0f s after the start page, %d starts each (medians):" % (args.seconds, args.settle,
                                                                                           args.runs))
         median = lambda name, key: statistics.median(r[key] for r in results[name])
         for name, label in (("shell", "shell"), ("bare", "bare browser view")):
-            print("  %-18s main process %.2f %% of a core (starts: %s), process tree %.2f %%, resident %.0f MiB"
-                  % (label, median(name, "main"), ", ".join("%.2f" % r["main"] for r in results[name]),
+            print("  %-18s main process %.3f %% of a core (starts: %s), process tree %.3f %%, resident %.0f MiB"
+                  % (label, median(name, "main"), ", ".join("%.3f" % r["main"] for r in results[name]),
                      median(name, "tree"), median(name, "rss") / 1024))
         busy = sum(1 for r in results["shell"] if r["main"] > 0.3)
         print("  busy shell starts (main process above 0.3 %%): %d of %d" % (busy, args.runs))
