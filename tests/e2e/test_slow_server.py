@@ -88,7 +88,9 @@ class SlowServerTest(StartUpEnd, ShellTestCase):
         self.fail(f"every held fetch ended, or the window changed ({problem}), while checking {what}:\n"
                   f"{self.server.log_text()}")
 
-    def test_the_main_window_repaints_and_answers_pings_while_the_start_up_waits(self):
+    # One check per run: the start-up holds its steering fetches in two rounds of 2 s, and a check that takes
+    # longer than its round (a slow machine) needs the other one.
+    def test_the_main_window_repaints_while_the_start_up_waits(self):
         shell = self.start_shell()
 
         def passed_over(window):
@@ -98,6 +100,11 @@ class SlowServerTest(StartUpEnd, ShellTestCase):
                        detail=lambda: screen_pixels(shell, points))
 
         self.while_a_fetch_is_held(shell, passed_over, "a repaint")
+        window = self.assert_start_up_ended(shell)
+        self.close_and_expect_exit(shell, window)
+
+    def test_the_main_window_answers_pings_while_the_start_up_waits(self):
+        shell = self.start_shell()
         _, answered = self.while_a_fetch_is_held(
             shell, lambda window: x11.ping(self.display.name, window, timeout=10), "a ping")
         self.assertTrue(answered, "the program answers the window manager's ping while a fetch waits")
