@@ -62,7 +62,7 @@ def thread_seconds(pid):
 
 
 def sample(pid):
-    """CPU seconds of every running thread of the tree, and which of them are the main process's."""
+    """CPU seconds of every running thread of the tree, keyed by (pid, thread id): the main process's have its pid."""
     threads = {}
     for p in tree(pid):
         try:

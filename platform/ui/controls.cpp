@@ -238,17 +238,17 @@ void Timer::holdWhileIdle() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { sleptSinceHold_ = held_; });
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-        ++wakes_;
+        ++wakesSinceTick_;
         // The wake that ends the first sleep after the hold; the pass of the holding tick does not count.
         if (!held_ || !sleptSinceHold_) return;
         held_ = false;
-        wakesAtTick_ = wakes_;
+        wakesSinceTick_ = 0;
         start();
     });
     connect(this, &QTimer::timeout, this, [this] {
         // The pass of this tick itself is one wake.
-        if (wakes_ - wakesAtTick_ <= 1) hold();
-        wakesAtTick_ = wakes_;
+        if (wakesSinceTick_ <= 1) hold();
+        wakesSinceTick_ = 0;
     });
 }
 

@@ -206,8 +206,7 @@ private:
     void hold();
     bool held_ = false;
     bool sleptSinceHold_ = false;
-    unsigned wakes_ = 0;        // the thread's wakes, counted by its event dispatcher
-    unsigned wakesAtTick_ = 0;  // ... at the last tick
+    unsigned wakesSinceTick_ = 0;  // the thread's wakes since the last tick, told by its event dispatcher
 };
 
 // Holds a status text; never shown.
