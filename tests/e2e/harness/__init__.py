@@ -40,7 +40,7 @@ from .folder import (DEFAULT_CONFIG, PROGRAM_FOLDER_VARIABLE, STANDINS_VARIABLE,
 from .namespace import HOST_NETWORK, ISOLATED_NETWORK, NO_NETWORK, NetworkNamespace
 from .pages import (LOCAL, OFF, OFF_GBK, ON, ON_GBK, POPUP_COLOUR, POPUP_PAGE, SERVER, START_PAGE, START_PAGE_COLOUR,
                     START_SWITCH_PAGE)
-from .processes import HarnessError, WaitTimeout, no_session_bus, wait_until
+from .processes import HarnessError, WaitTimeout, isolate, no_session_bus, wait_until
 from .server import Delayed, Request, ScenarioServer
 from .shell import Shell
 from .testcase import ARTIFACTS_VARIABLE, KEEP_VARIABLE, ShellTestCase
