@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, wait_until
+from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, no_session_bus, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
 OLD, NEW = "1.0.1303.21", "1.0.1303.22"
@@ -57,12 +57,14 @@ done
 printf '%s\n' "$entry" > /etc/apt/sources.list.d/veloro.sources
 install -d -o _apt -m 700 /var/lib/apt/lists/partial /var/cache/apt/archives/partial
 cp "$rule" /etc/polkit-1/rules.d/50-veloro-test.rules
-bus=$(dbus-daemon --config-file="$bus_config" --fork --print-pid)
-trap 'kill $(jobs -p) $bus 2>/dev/null || true' EXIT
+# The bus, polkitd and packagekitd stay in this script's process group, which the test's cleanup ends.
+dbus-daemon --config-file="$bus_config" --nofork --nopidfile &
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 owned() {
   timeout 30 sh -c "until gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner $1 | grep -q true; do sleep 0.1; done"
+    --method org.freedesktop.DBus.NameHasOwner $1 2>/dev/null | grep -q true; do sleep 0.1; done"
 }
+owned org.freedesktop.DBus
 /usr/lib/polkit-1/polkitd --no-debug &
 owned org.freedesktop.PolicyKit1
 if [ "$packagekit" = packagekit ]; then
@@ -315,7 +317,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         for path in [self.folder.home, *self.folder.home.rglob("*")]:
             os.lchown(path, *NOBODY)
         user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                    "no_proxy=127.0.0.1"]
+                    "no_proxy=127.0.0.1", f"DBUS_SESSION_BUS_ADDRESS={no_session_bus(self.folder.root)}"]
         updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
                    "env", "-i", *user_env, INSTALLED / "Update"]
         command = self.namespace.command(["unshare", "--mount", "--propagation", "private", "sh", "-c",
