@@ -16,16 +16,15 @@ std::string page::textAdvertisementLink(int n) { return "ads/ads" + std::to_stri
 
 namespace {
 
-
 constexpr PageInfo kPages[] = {
     {page::kStart, PageKind::Page, "the service's start page, column 1", "shows the browser's error page in the main window"},
     {page::kStartupSwitch, PageKind::Switch, "start-up mode: 开 local, 关 server",
      "starts in neither mode: the main window keeps its design look and shows no page, and Exit does nothing"},
-    {"ads/namejt.html", PageKind::Text, "program name in Simplified Chinese",
+    {page::kProgramName.simplified, PageKind::Text, "program name in Simplified Chinese",
      "shows an empty program name in the title (server mode), Settings and About"},
-    {"ads/nameft.html", PageKind::Text, "program name in Traditional Chinese",
+    {page::kProgramName.traditional, PageKind::Text, "program name in Traditional Chinese",
      "shows an empty program name in the title (server mode), Settings and About"},
-    {"ads/nameyy.html", PageKind::Text, "program name in English",
+    {page::kProgramName.english, PageKind::Text, "program name in English",
      "shows an empty program name in the title (server mode), Settings and About"},
     {page::kColumn4Switch, PageKind::Switch, "column 4: 开 shown, 关 hidden", "keeps column 4 shown"},
     {page::kColumn5Switch, PageKind::Switch, "column 5: 开 shown, 关 hidden", "keeps column 5 shown"},

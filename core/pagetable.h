@@ -17,6 +17,8 @@ namespace veloro {
 namespace page {
 inline constexpr std::string_view kStart = "";
 inline constexpr std::string_view kStartupSwitch = "ads/ksqd.html";
+// The program's name in each interface language.
+inline constexpr LanguageTexts kProgramName{"ads/namejt.html", "ads/nameft.html", "ads/nameyy.html"};
 inline constexpr std::string_view kColumn4Switch = "ads/zdylm1.html";
 inline constexpr std::string_view kColumn5Switch = "ads/zdylm2.html";
 inline constexpr std::string_view kColumn4Address = "ads/zdylm1dz.html";

@@ -120,6 +120,19 @@ TEST(PageTable, EveryPageOnceWithTheVersionPageNamedAfterThisVersion) {
     EXPECT_EQ(findServerPage("ksqd.html"), nullptr);
 }
 
+TEST(PageTable, EachLanguagesNamePageIsItsProgramNameText) {
+    const std::pair<Language, std::string_view> cases[] = {{Language::SimplifiedChinese, "ads/namejt.html"},
+                                                           {Language::TraditionalChinese, "ads/nameft.html"},
+                                                           {Language::English, "ads/nameyy.html"}};
+    for (const auto& [language, path] : cases) {
+        EXPECT_EQ(languageInfo(language).namePage, path);
+        const PageInfo* info = findServerPage(path);
+        ASSERT_NE(info, nullptr) << path;
+        EXPECT_EQ(info->kind, PageKind::Text) << path;
+        EXPECT_TRUE(info->gate.empty()) << path;
+    }
+}
+
 TEST(PeriodToMilliseconds, TruncatesSecondsTimesAThousand) {
     EXPECT_EQ(periodToMilliseconds("300"), 300000);
     EXPECT_EQ(periodToMilliseconds("1.2345"), 1234);
