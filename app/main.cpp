@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "windows/common/appcontext.h"
+#include "windows/common/browsersetup.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/sessionend.h"
@@ -52,6 +53,7 @@ int main(int, char** argv) {
     veloro::Session session(folder, config, server, system, view);
     veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, session, windows};
     view.attach(ctx);
+    veloro::setUpBrowsers(ctx);
 
     veloro::SessionEnd sessionEnd([&] { return windows.find<veloro::MainWindow>() != nullptr; });
     QObject::connect(&sessionEnd, &veloro::SessionEnd::ending, [&] {

@@ -52,7 +52,7 @@ enum class PageKind {
     Switch,    // exactly "开" or "关"
     Number,    // a number of seconds that gives a positive timer period
     Address,   // an absolute http or https address
-    Link,      // a link for the desktop's opener: a scheme, not file:, javascript:, vbscript: or data:
+    Link,      // a link for the desktop's opener: an http or https address, as an Address
     Text,      // a name, caption, version or account number: not empty
     Language,  // "1", "2" or "3"
 };

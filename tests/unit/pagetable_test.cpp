@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", true},  // opened as it is
         BodyCase{"AddressEmpty", PageKind::Address, "", false},
         BodyCase{"LinkWeb", PageKind::Link, "https://video.example/promo\n", true},
-        BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example", true},
+        BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example?attach=/etc/shadow", false},
+        BodyCase{"LinkShare", PageKind::Link, "smb://share.example/public/run.desktop", false},
+        BodyCase{"LinkUpperCaseWeb", PageKind::Link, "HTTP://video.example/promo", true},
         BodyCase{"LinkScript", PageKind::Link, " javascript:alert(1)", false},
         BodyCase{"LinkNoScheme", PageKind::Link, "www.video.example", false},
         BodyCase{"TextChinese", PageKind::Text, "\xCE\xAC\xC2\xE5", true},
