@@ -7,6 +7,7 @@
 #include "windows/common/appcontext.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/sessionend.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/web/engineoptions.h"
@@ -37,6 +38,7 @@ int main(int, char** argv) {
     qCInfo(startupLog, "application created");
 
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    veloro::setProgramIcon(folder);
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
