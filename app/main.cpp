@@ -8,6 +8,7 @@
 #include "windows/common/browsersetup.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/sessionend.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/web/engineoptions.h"
@@ -38,6 +39,7 @@ int main(int, char** argv) {
     qCInfo(startupLog, "application created");
 
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    veloro::setProgramIcon(folder);
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
