@@ -58,18 +58,22 @@ done
 printf '%s\n' "$entry" > /etc/apt/sources.list.d/veloro.sources
 install -d -o _apt -m 700 /var/lib/apt/lists/partial /var/cache/apt/archives/partial
 cp "$rule" /etc/polkit-1/rules.d/50-veloro-test.rules
-# The bus, polkitd and packagekitd stay in this script's process group, which the test's cleanup ends.
+# The bus, polkitd and packagekitd end with this script (sh's jobs -p lists nothing inside $(...)), and stay in its
+# process group, which the test's cleanup ends when the script itself does not.
 dbus-daemon --config-file="$bus_config" --nofork --nopidfile &
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+daemons=$!
+trap 'kill $daemons 2>/dev/null || true' EXIT
 owned() {
   timeout 30 sh -c "until gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner $1 2>/dev/null | grep -q true; do sleep 0.1; done"
 }
 owned org.freedesktop.DBus
 /usr/lib/polkit-1/polkitd --no-debug &
+daemons="$daemons $!"
 owned org.freedesktop.PolicyKit1
 if [ "$packagekit" = packagekit ]; then
   /usr/libexec/packagekitd &
+  daemons="$daemons $!"
   owned org.freedesktop.PackageKit
 fi
 "$@"
