@@ -100,7 +100,8 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.server.stop()
         self.click_advertisement(shell, window)
-        # The address page cannot be fetched: its empty text goes to the link opener all the same.
-        self.wait_for_opened_links([""], 20, "the click to be handled")
+        # The address page cannot be fetched: its empty text is no web address, and nothing is opened. The
+        # procedures run in the order asked for, so the end comes after the click's.
         self.assert_answers_then_ends(shell, window)
+        self.assertEqual(self.folder.opened_links(), [])
         self.assert_config(DEFAULT_AFTER_START)
