@@ -2,11 +2,17 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace veloro {
 
 void WindowDrag::press(QWidget* widget, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    QWindow* handle = widget->window()->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        dragging_ = false;
+        return;
+    }
     dragging_ = true;
     offset_ = event->globalPosition().toPoint() - widget->window()->frameGeometry().topLeft();
 }

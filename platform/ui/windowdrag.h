@@ -1,5 +1,8 @@
 #pragma once
 // Moves a frameless window by a press and drag of the left button on one of its widgets.
+// Where the window manager offers to move windows itself, it takes the drag (and then snaps the
+// window and keeps it on screen as it does for every window); elsewhere the window follows the
+// pointer on its own.
 
 #include <QPoint>
 
