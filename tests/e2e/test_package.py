@@ -21,6 +21,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import x11
+from signing import Gpg
 from harness import OFF, ON, MainWindowChecks, ShellTestCase, read_ini, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
@@ -68,27 +69,6 @@ def package_entries(package):
         path, _, target = rest.partition(" -> ")
         entries[path.removeprefix("./").rstrip("/")] = (mode, owner, target or None)
     return entries
-
-
-class Gpg:
-    """A throwaway gpg home with one signing key."""
-
-    def __init__(self, folder, name):
-        self.home = Path(folder) / f"gnupg-{name}"
-        self.home.mkdir(mode=0o700)
-        self.env = dict(os.environ, GNUPGHOME=str(self.home))
-        run(["gpg", "--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
-             f"Veloro test {name} <{name}@veloro.example>", "ed25519", "sign", "never"], env=self.env)
-        self.public = Path(folder) / f"{name}.public"
-        self.public.write_bytes(run(["gpg", "--batch", "--export"], check=False, env=self.env).stdout)
-        self.secret = Path(folder) / f"{name}.secret"
-        self.secret.write_bytes(run(["gpg", "--batch", "--export-secret-keys"], check=False, env=self.env).stdout)
-        self.armoured_secret = Path(folder) / f"{name}.secret.asc"
-        self.armoured_secret.write_bytes(
-            run(["gpg", "--batch", "--armor", "--export-secret-keys"], check=False, env=self.env).stdout)
-
-    def close(self):
-        subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True, timeout=60)
 
 
 _built = None
@@ -281,7 +261,7 @@ class PublishingTest(unittest.TestCase):
         if keyring is not None:
             (tree / "etc/apt/keyrings").mkdir(parents=True)
             shutil.copy(keyring, tree / "etc/apt/keyrings/veloro-archive-keyring.gpg")
-        deb = tree.with_name(f"veloro_{name}_all-{tree.name}.deb")
+        deb = Path(tempfile.mkdtemp(prefix="deb-", dir=self.folder)) / f"veloro_{name}_all.deb"
         run(["dpkg-deb", "--root-owner-group", "--build", tree, deb])
         return deb
 
