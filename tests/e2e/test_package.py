@@ -34,6 +34,7 @@ POLICY = "usr/share/polkit-1/actions/org.veloro.Veloro.update.policy"
 HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
 ACTION = "org.veloro.Veloro.update"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+TRAY_ICON_SIZES = (16, 24, 32, 48, 64)  # the program folder's Icon/TrayLOGO.ico
 REPOSITORY = "http://127.0.0.1:9/repo/"
 CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
@@ -380,9 +381,9 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
 
         # The window carries the program's icon for the task bar and Alt+Tab: the unpacked tree is in no icon
         # theme, so the program folder's icon, whose sizes the tray icon's file has.
-        icon = x11.window_property(self.display.name, window, "_NET_WM_ICON")
-        self.assertIsNotNone(icon, "_NET_WM_ICON on the main window")
-        self.assertIn((icon[0], icon[1]), [(s, s) for s in (16, 24, 32, 48, 64)])
+        sizes = x11.icon_sizes(self.display.name, window)
+        self.assertIsNotNone(sizes, "_NET_WM_ICON on the main window")
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in TRAY_ICON_SIZES])
         self.close_and_expect_exit(shell, window)
 
 

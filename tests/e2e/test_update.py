@@ -13,6 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import x11
 from signing import Gpg
 from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, wait_until
 
@@ -281,7 +282,14 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         wait_until(lambda: not self.display.windows(name=UPDATER), 30, "the updater to end")
 
     def test_unreachable_repository_says_so_and_starts_the_old_version(self):
-        shell = self.start_forced_shell()
+        shell = self.start_shell()
+        box = shell.wait_for_window(name=WARNING)
+        # Installed, every window of the program carries the icon theme's icon, in sizes that only the theme has.
+        sizes = x11.icon_sizes(self.display.name, box)
+        self.assertIsNotNone(sizes, "_NET_WM_ICON on the upgrade warning")
+        self.assertIn((128, 128), sizes)
+        shell.key("Return", window=box)
+        self.assertEqual(shell.wait_exit(timeout=30), 0)
         updater = self.updater_window()
         wait_until(lambda: FAILED in shell.output(), 120, "the updater's failure message",
                    detail=lambda: shell.output()[-3000:])
