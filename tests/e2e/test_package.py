@@ -21,6 +21,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import x11
+from signing import Gpg
 from harness import OFF, ON, MainWindowChecks, ShellTestCase, read_ini, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
@@ -33,6 +34,7 @@ POLICY = "usr/share/polkit-1/actions/org.veloro.Veloro.update.policy"
 HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
 ACTION = "org.veloro.Veloro.update"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+TRAY_ICON_SIZES = (16, 24, 32, 48, 64)  # the program folder's Icon/TrayLOGO.ico
 REPOSITORY = "http://127.0.0.1:9/repo/"
 CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
@@ -68,27 +70,6 @@ def package_entries(package):
         path, _, target = rest.partition(" -> ")
         entries[path.removeprefix("./").rstrip("/")] = (mode, owner, target or None)
     return entries
-
-
-class Gpg:
-    """A throwaway gpg home with one signing key."""
-
-    def __init__(self, folder, name):
-        self.home = Path(folder) / f"gnupg-{name}"
-        self.home.mkdir(mode=0o700)
-        self.env = dict(os.environ, GNUPGHOME=str(self.home))
-        run(["gpg", "--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
-             f"Veloro test {name} <{name}@veloro.example>", "ed25519", "sign", "never"], env=self.env)
-        self.public = Path(folder) / f"{name}.public"
-        self.public.write_bytes(run(["gpg", "--batch", "--export"], check=False, env=self.env).stdout)
-        self.secret = Path(folder) / f"{name}.secret"
-        self.secret.write_bytes(run(["gpg", "--batch", "--export-secret-keys"], check=False, env=self.env).stdout)
-        self.armoured_secret = Path(folder) / f"{name}.secret.asc"
-        self.armoured_secret.write_bytes(
-            run(["gpg", "--batch", "--armor", "--export-secret-keys"], check=False, env=self.env).stdout)
-
-    def close(self):
-        subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True, timeout=60)
 
 
 _built = None
@@ -281,7 +262,7 @@ class PublishingTest(unittest.TestCase):
         if keyring is not None:
             (tree / "etc/apt/keyrings").mkdir(parents=True)
             shutil.copy(keyring, tree / "etc/apt/keyrings/veloro-archive-keyring.gpg")
-        deb = tree.with_name(f"veloro_{name}_all-{tree.name}.deb")
+        deb = Path(tempfile.mkdtemp(prefix="deb-", dir=self.folder)) / f"veloro_{name}_all.deb"
         run(["dpkg-deb", "--root-owner-group", "--build", tree, deb])
         return deb
 
@@ -400,9 +381,9 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
 
         # The window carries the program's icon for the task bar and Alt+Tab: the unpacked tree is in no icon
         # theme, so the program folder's icon, whose sizes the tray icon's file has.
-        icon = x11.window_property(self.display.name, window, "_NET_WM_ICON")
-        self.assertIsNotNone(icon, "_NET_WM_ICON on the main window")
-        self.assertIn((icon[0], icon[1]), [(s, s) for s in (16, 24, 32, 48, 64)])
+        sizes = x11.icon_sizes(self.display.name, window)
+        self.assertIsNotNone(sizes, "_NET_WM_ICON on the main window")
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in TRAY_ICON_SIZES])
         self.close_and_expect_exit(shell, window)
 
 

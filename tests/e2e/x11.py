@@ -194,15 +194,16 @@ def selection_owner(display_name, selection):
         return x.lib.XGetSelectionOwner(x.handle, x.atom(selection))
 
 
-def window_property(display_name, window, name):
-    """A property's 32-bit items as a list of ints, or None when the window lacks the property."""
+def window_property(display_name, window, name, length=1024):
+    """A property's 32-bit items (at most length of them) as a list of ints, or None when the window lacks the
+    property."""
     with _Connection(display_name) as x:
         actual_type = ctypes.c_ulong()
         actual_format = ctypes.c_int()
         count = ctypes.c_ulong()
         after = ctypes.c_ulong()
         data = ctypes.POINTER(ctypes.c_ubyte)()
-        status = x.lib.XGetWindowProperty(x.handle, window, x.atom(name), 0, 1024, 0, _ANY_PROPERTY_TYPE,
+        status = x.lib.XGetWindowProperty(x.handle, window, x.atom(name), 0, length, 0, _ANY_PROPERTY_TYPE,
                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
                                           ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
         x.check()
@@ -219,6 +220,22 @@ def window_property(display_name, window, name):
         finally:
             if data:
                 x.lib.XFree(data)
+
+
+def icon_sizes(display_name, window):
+    """The (width, height) of each picture in the window's _NET_WM_ICON (what task bars and Alt+Tab show), None
+    when the window has no icon."""
+    items = window_property(display_name, window, "_NET_WM_ICON", length=1 << 22)
+    if items is None:
+        return None
+    sizes, at = [], 0
+    while at + 2 <= len(items):
+        width, height = items[at], items[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    if at != len(items):
+        raise XError(f"_NET_WM_ICON of window {window} ends inside a picture")
+    return sizes
 
 
 def root_and_parent(display_name, window):
