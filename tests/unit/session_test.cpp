@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "core/configstore.h"
@@ -74,10 +75,10 @@ class RecordingView : public SessionView {
 public:
     Texts done;
     std::vector<bool> busy;
-    bool windowsOpen = true;  // what openWindow answers
+    Opened opened = Opened::Created;  // what openWindow answers
 
     static std::string name(SessionWindow w) {
-        static const char* names[] = {"player", "application", "second", "backdrop", "side", "exit"};
+        static const char* names[] = {"player", "application", "second", "backdrop", "side", "exit", "settings", "about"};
         return names[static_cast<int>(w)];
     }
     void add(std::string line) { done.push_back(std::move(line)); }
@@ -98,9 +99,9 @@ public:
     void hideMainWindow() override { add("hide main"); }
     void closeMainWindow() override { add("close main"); }
     void closeAllWindows() override { add("close all"); }
-    bool openWindow(SessionWindow w, const std::string& address) override {
+    Opened openWindow(SessionWindow w, const std::string& address) override {
         add("open " + name(w) + (address.empty() ? "" : " " + address));
-        return windowsOpen;
+        return opened;
     }
     void closeWindow(SessionWindow w) override { add("close " + name(w)); }
     void bringForward(SessionWindow w) override { add("forward " + name(w)); }
@@ -138,6 +139,11 @@ protected:
         server.set("ads/namejt.html", "Served");
         for (const char* page : {"ads/zdylm1.html", "ads/zdylm2.html"}) server.set(page, kOnGbk);
         for (const char* page : {"ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html"}) server.set(page, kOffGbk);
+    }
+
+    // The markers as the start-up leaves them: no player or application window open.
+    void nothingOpen() {
+        for (const char* key : {"APPOpen", "PlayerWindows", "PlayerOpen", "APPWindows"}) config.write(key, "1");
     }
 
     test::TempDir dir;
@@ -251,7 +257,10 @@ TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAske
 
     server.answerAll();
     // The start-up reset the markers: both presses open the application window, in turn.
-    EXPECT_EQ(Texts(server.asked.end() - 2, server.asked.end()), (Texts{"ads/qzsj.html", "ads/zdylm1dz.html"}));
+    // Each press's own fetch, then the application window's advertisement.
+    const auto check = std::find(server.asked.begin(), server.asked.end(), "ads/qzsj.html");
+    EXPECT_EQ(Texts(check, server.asked.end()), (Texts{"ads/qzsj.html", "ads/zdylm1dz.html", "ads/wz3kg.html",
+                                                      "ads/wz3kg.html", "ads/wz3kg.html", "ads/wz3kg.html"}));
     const Texts tail(view.done.end() - 10, view.done.end());
     EXPECT_EQ(tail, (Texts{"open application", "forward application", "place application",
                            "column page http://games.test/", "title Local c4", "open application",
@@ -384,6 +393,179 @@ TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
     EXPECT_EQ(view.done, Texts{});
     system.openerReports.at(0)(false);
     EXPECT_EQ(view.done, Texts{"no support handler 12345"});
+}
+
+// What the user can do while a procedure waits gives what the same steps one after another give.
+
+bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
+
+TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> then;
+    };
+    const Case cases[] = {
+        {"a column", [](Session& s) { s.pressColumn(2); }},
+        {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
+        {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
+        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+    };
+    for (const std::string popup : {kOnGbk, kOffGbk}) {
+        for (const Case& c : cases) {
+            view.done.clear();
+            server.asked.clear();
+            Session session{dir.path(), config, pages, system, view};
+            nothingOpen();
+            session.values().StartupSwitch = "关";
+            session.values().BackdropSwitch = "开";
+            server.set("ads/ttkg.html", popup);
+            server.set("ads/rjyyqz.html", kOffGbk);
+            server.set("ads/tuitan.html", "");
+            server.hold();
+            session.exit();
+            c.then(session);
+            server.answerAll();
+            const Texts expected = popup == kOnGbk
+                                       ? Texts{"hide main", "close settings", "close about", "open exit",
+                                               "exit page http://server.test/ads/tuitan.html"}
+                                       : Texts{"close main"};
+            EXPECT_EQ(view.done, expected) << c.what;
+            EXPECT_EQ(server.asked.size(), popup == kOnGbk ? 4u : 3u) << c.what;
+            EXPECT_TRUE(session.ending()) << c.what;
+            // Asked for once the run ends: nothing either.
+            c.then(session);
+            EXPECT_EQ(view.done, expected) << c.what;
+            EXPECT_FALSE(session.busy()) << c.what;
+        }
+    }
+}
+
+TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
+    session.values().StartupSwitch = "关";
+    server.set("ads/ttkg.html", "?");
+    nothingOpen();
+    server.hold();
+    session.exit();
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_FALSE(session.ending());
+    EXPECT_TRUE(has(view.done, "column page http://server.test/ads/tv.html"));
+}
+
+TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
+    session.values().StartupSwitch = "关";
+    server.set("ads/ttkg.html", kOnGbk);
+    server.set("ads/rjyyqz.html", kOffGbk);
+    server.hold();
+    session.exit();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(server.answerNext());
+    EXPECT_EQ(view.done.back(), "open exit");
+    server.set("ads/ttkg.html", kOffGbk);  // the server turns it off before the pop-up's own fetch
+    server.answerAll();
+    EXPECT_EQ(view.done.back(), "close all");
+}
+
+TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
+    session.values().BackdropSwitch = "开";
+    server.set("ads/btsj.html", "1");
+    nothingOpen();
+    server.hold();
+    session.pressColumn(4);  // waits for its address page
+    for (int i = 0; i < 5; ++i) session.backdropTick();
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_EQ(count(view.done, "open backdrop"), 1);
+    EXPECT_EQ(count(server.asked, "ads/btsj.html"), 1);
+    // The user's press came next: right after that one tick.
+    EXPECT_EQ(view.done.back(), "title  ");
+    EXPECT_TRUE(has(view.done, "column page http://server.test/ads/tv.html"));
+    // Its procedure ended: the next tick runs again.
+    session.backdropTick();
+    EXPECT_EQ(count(view.done, "open backdrop"), 2);
+}
+
+TEST_F(SessionTest, AColumnHiddenByTheTimeItsTurnComesDoesNothing) {
+    plainStartUp(kOnGbk);
+    server.set("ads/zdylm2.html", kOffGbk);
+    server.hold();
+    session.startUp();
+    session.pressColumn(5);
+    session.pressColumn(4);
+    server.answerAll();
+    EXPECT_FALSE(has(server.asked, "ads/zdylm2dz.html"));
+    EXPECT_TRUE(has(server.asked, "ads/zdylm1dz.html"));
+    EXPECT_EQ(count(view.done, "open application"), 1);
+}
+
+TEST_F(SessionTest, TwoNewWindowRequestsInARowGiveWhatTwoInTurnGive) {
+    plainStartUp(kOnGbk);
+    server.hold();
+    session.startUp();
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/first");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    // The pointer has moved on by the time the first one's turn comes: it keeps its own link.
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/second");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/third");
+    server.answerAll();
+    const auto first = std::find(view.done.begin(), view.done.end(), "open player http://v.test/first");
+    ASSERT_NE(first, view.done.end());
+    // The second finds the first one's player open: it closes it and opens its own.
+    EXPECT_EQ(Texts(first, view.done.end()), (Texts{"open player http://v.test/first", "place player", "close player",
+                                                    "open player http://v.test/second", "place player"}));
+    EXPECT_EQ(config.read("PlayerOpen"), "2");
+    EXPECT_EQ(config.read("PlayerWindows"), "2");
+}
+
+TEST_F(SessionTest, AWindowClosedWhileItsProcedureWaitsIsTakenAsClosed) {
+    nothingOpen();
+    server.hold();
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/1"));  // opens at once, then waits for its advertisement
+    EXPECT_EQ(server.asked, (Texts{"ads/wz2kg.html", "ads/wz2kg.html"}));
+    session.windowClosed(SessionWindow::Player);
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/2"));
+    server.answerAll();
+    EXPECT_EQ(Texts(view.done.begin() + 2, view.done.end()), (Texts{"open player http://v.test/2", "place player"}));
+}
+
+TEST_F(SessionTest, ANewWindowGoesToTheApplicationBrowsersLinkOnlyFromThatBrowser) {
+    nothingOpen();
+    session.statusTextChanged(StatusBrowser::Application, "http://v.test/app");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    session.routeApplicationNewWindow("http://v.test/app-asked");
+    EXPECT_TRUE(has(view.done, "open player http://v.test/asked"));
+    EXPECT_TRUE(has(view.done, "open second http://v.test/app"));
+    // No web address on either side: nothing opens, and the browser opens nothing of its own.
+    view.done.clear();
+    session.statusTextChanged(StatusBrowser::Main, "javascript:void(0)");
+    session.statusTextChanged(StatusBrowser::Application, "");
+    EXPECT_TRUE(session.routeNewWindow("file:///etc/passwd"));
+    session.routeApplicationNewWindow("data:text/html,x");
+    EXPECT_EQ(view.done, Texts{});
+}
+
+struct AddressCase {
+    const char *status, *requested, *opens;
+};
+
+TEST(NewWindowAddress, TheLinkUnderThePointerWhenItIsAWebAddressElseTheRequestsOwn) {
+    const AddressCase cases[] = {
+        {"http://v.test/a", "http://v.test/b", "http://v.test/a"},
+        {"HTTPS://v.test/a", "", "HTTPS://v.test/a"},
+        {"", "http://v.test/b", "http://v.test/b"},
+        {"file:///etc/passwd", "http://v.test/b", "http://v.test/b"},
+        {"javascript:alert(1)", "https://v.test/b", "https://v.test/b"},
+        {"data:text/html,<script>x</script>", "", ""},
+        {"http://v.test/a", "file:///etc/passwd", "http://v.test/a"},
+        {"", "file:///etc/passwd", ""},
+        {"about:blank", "javascript:alert(1)", ""},
+        {"", "", ""},
+        {"http://", "ftp://v.test/f", ""},
+        {"http://v.test/a\nb", "http://v.test/b", "http://v.test/b"},
+    };
+    for (const AddressCase& c : cases)
+        EXPECT_EQ(newWindowAddress(c.status, c.requested), c.opens) << c.status << " | " << c.requested;
 }
 
 TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {

@@ -138,7 +138,9 @@ void MainWindow::connectBrowserAndColumns() {
     }
 }
 
-void MainWindow::handleStatusTextChanged(const QString& text) { ctx.state.LastStatusText = text.toStdString(); }
+void MainWindow::handleStatusTextChanged(const QString& text) {
+    ctx.session.statusTextChanged(StatusBrowser::Main, text.toStdString());
+}
 
 void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
     request.cancel = ctx.session.routeNewWindow(request.address.toString().toStdString());

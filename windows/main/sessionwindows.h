@@ -26,7 +26,7 @@ public:
     void hideMainWindow() override;
     void closeMainWindow() override;
     void closeAllWindows() override;
-    bool openWindow(SessionWindow window, const std::string& address) override;
+    Opened openWindow(SessionWindow window, const std::string& address) override;
     void closeWindow(SessionWindow window) override;
     void bringForward(SessionWindow window) override;
     void placeBesideMain(SessionWindow window) override;
