@@ -34,7 +34,7 @@ POLICY = "usr/share/polkit-1/actions/org.veloro.Veloro.update.policy"
 HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
 ACTION = "org.veloro.Veloro.update"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
-TRAY_ICON_SIZES = (16, 24, 32, 48, 64)  # the program folder's Icon/TrayLOGO.ico
+WINDOW_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
 REPOSITORY = "http://127.0.0.1:9/repo/"
 CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
@@ -365,8 +365,9 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
             self.assertFalse(os.access(program, os.W_OK), "the program folder is still writable")
 
         # Started as the menu and the PATH start it, through the package's own link.
+        # The package's share folder first, as if installed: its icon theme.
         self.folder.app = root / "usr/bin"
-        shell = self.start_shell(user=user)
+        shell = self.start_shell(user=user, env={"XDG_DATA_DIRS": f"{root / 'usr/share'}:/usr/share"})
         window = self.assert_main_window_shown(shell)
         self.server.wait_for("/ads/ksqd.html")
         settings = self.folder.config_home / "veloro" / "Config.ini"
@@ -379,11 +380,26 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
         self.assertEqual((program / "Config.ini").read_bytes(), shipped, "the shipped Config.ini is untouched")
         self.assertEqual(self.display.window_name(window), "维洛影音")
 
-        # The window carries the program's icon for the task bar and Alt+Tab: the unpacked tree is in no icon
-        # theme, so the program folder's icon, whose sizes the tray icon's file has.
+        # The window carries the theme's icon for the task bar and Alt+Tab, up to 128 px: every size up to 512
+        # would be more than one X request, and the window would get none.
         sizes = x11.icon_sizes(self.display.name, window)
         self.assertIsNotNone(sizes, "_NET_WM_ICON on the main window")
-        self.assertEqual(sorted(set(sizes)), [(s, s) for s in TRAY_ICON_SIZES])
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in WINDOW_ICON_SIZES])
+        self.close_and_expect_exit(shell, window)
+
+
+class ProgramFolderIconTest(MainWindowChecks, ShellTestCase):
+    pages = PAGES
+    session_bus = True
+
+    def test_without_the_icon_theme_the_window_carries_the_program_folders_icon(self):
+        # A build folder or a copied one, on a machine where no icon theme has the program's icon.
+        no_theme = self.folder.root / "no-theme"
+        no_theme.mkdir()
+        shell = self.start_shell(env={"XDG_DATA_DIRS": str(no_theme)})
+        window = self.assert_main_window_shown(shell)
+        sizes = wait_until(lambda: x11.icon_sizes(self.display.name, window), 10, "_NET_WM_ICON on the main window")
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in (16, 24, 32, 48, 64)], "Icon/TrayLOGO.ico's sizes")
         self.close_and_expect_exit(shell, window)
 
 
