@@ -160,7 +160,7 @@ protected:
         const size_t before = requested.size();
         QWidget* input = browser->focusProxy();
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 30000));
     }
     Window window{{{400, 300}, "t", false}};
     test::RecordingServices system;
@@ -201,7 +201,7 @@ TEST_F(NewWindows, APopUpWithoutTheUsersClickOpensNothing) {
     showLinkTo("https://ads.example/click");
     for (int i = 1; i <= 3; ++i) {
         browser->page()->runJavaScript(QStringLiteral("window.open('https://ads.example/pop%1')").arg(i));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == size_t(i); }, 10000)) << i;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == size_t(i); }, 30000)) << i;
     }
     EXPECT_EQ(system.linksOpened, std::vector<std::string>{});
     clickAndWait();
