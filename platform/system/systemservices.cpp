@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/shellinstance.h"
 
 // Xlib defines macros that clash with Qt names, so it comes last.
 #include <X11/Xlib.h>
@@ -153,7 +154,15 @@ void DesktopServices::openLinkAndReport(const std::string& link, std::function<v
 }
 
 void DesktopServices::startProgram(const std::string& path) {
-    QProcess::startDetached(QString::fromStdString(path), {});
+    // The programs started are the shell again (the language restart) or the updater, which
+    // starts the new version: a copy that must never hand over to this one, which is ending.
+    ShellInstance::release();
+    QProcess program;
+    program.setProgram(QString::fromStdString(path));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSuccessorVariable), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.startDetached();
 }
 
 std::string DesktopServices::autostartEntryPath(const std::string& name) {

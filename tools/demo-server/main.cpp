@@ -1,6 +1,7 @@
 // veloro-demo-server: a small web server for the bundled demo service.
 //
 //   veloro-demo-server [--port N] [--root DIR] [--repository DIR] [--delay-ms N] [--log-arrival]
+//   veloro-demo-server --help | --version
 //
 // Serves the files under DIR (default: "demo/site", relative to the current
 // directory) on http://127.0.0.1:N/ (default port 8731), loopback only.
@@ -39,6 +40,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/system/commandline.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -102,7 +105,9 @@ void usage(std::ostream &out)
         << defaultRoot << "\", relative to the current directory)\n"
            "  --repository DIR  an apt repository folder to serve under repo/\n"
            "  --delay-ms N  hold every answer N milliseconds (0-60000) after its request arrived\n"
-           "  --log-arrival  end each log line with arrived=SECONDS (CLOCK_MONOTONIC)\n";
+           "  --log-arrival  end each log line with arrived=SECONDS (CLOCK_MONOTONIC)\n"
+           "  --help      show this text and end\n"
+           "  --version   show the version and end\n";
 }
 
 [[noreturn]] void badUsage(const std::string &message)
@@ -261,6 +266,8 @@ int main(int argc, char **argv)
             usage(std::cout);
             return 0;
         }
+        if (argument == "--version" && !hasValue)
+            return veloro::cli::answer(veloro::cli::Standard::Version, "veloro-demo-server", {});
         if (argument == "--log-arrival" && !hasValue) {
             logArrival = true;
             continue;
