@@ -2,7 +2,7 @@
 list where no tray exists, and ends; without a session bus two copies run side by side as before. A restart the
 program makes itself is never handed to the copy that is ending."""
 
-from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, SKIN_DARK, START_PAGE, MainWindowChecks, ShellTestCase, near,
+from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, XFWM4, SKIN_DARK, START_PAGE, MainWindowChecks, ShellTestCase, near,
                      wait_until)
 import test_settings_restart
 from test_tray import CLOSE_BUTTON
@@ -49,8 +49,18 @@ class SecondStartChecks(MainWindowChecks):
         self.assertEqual(len(self.server.requests()), asked, "the second start fetched nothing")
         self.assertEqual(second.output(), "", "the second start says nothing")
 
+    def test_a_second_start_brings_the_window_in_front_of_another(self):
+        first, window = self.start_first()
+        other = self.start_shell(env=NO_BUS)  # a copy of its own beside it, in front
+        other_window = self.wait_for_main_window(other)
+        wait_until(lambda: self.active_window() == other_window, 10, "the other window in front")
+        self.start_again(first, window)
+        self.assertEqual(sorted(self.display.windows(window_class="veloro")), sorted([window, other_window]))
+        end_all(self, first, other)
+
 
 class SecondStartWithATrayTest(SecondStartChecks, ShellTestCase):
+    """Under openbox, with an XEmbed tray."""
 
     def test_a_second_start_brings_the_window_back_from_the_tray(self):
         first, window = self.start_first()
@@ -63,15 +73,6 @@ class SecondStartWithATrayTest(SecondStartChecks, ShellTestCase):
             self.assertEqual(shown, [window], "one main window on the screen")
         self.close_and_expect_exit(first, window)
 
-    def test_a_second_start_brings_the_window_in_front_of_another(self):
-        first, window = self.start_first()
-        other = self.start_shell(env=NO_BUS)  # a copy of its own beside it, in front
-        other_window = self.wait_for_main_window(other)
-        wait_until(lambda: self.active_window() == other_window, 10, "the other window in front")
-        self.start_again(first, window)
-        self.assertEqual(sorted(self.display.windows(window_class="veloro")), sorted([window, other_window]))
-        end_all(self, first, other)
-
 
 class SecondStartWithoutATrayTest(SecondStartChecks, ShellTestCase):
     tray = None
@@ -83,6 +84,11 @@ class SecondStartWithoutATrayTest(SecondStartChecks, ShellTestCase):
         self.start_again(first, window)
         self.assertEqual(self.display.windows(window_class="veloro"), [window], "one main window on the screen")
         self.close_and_expect_exit(first, window)
+
+
+class SecondStartUnderXfwm4Test(SecondStartWithoutATrayTest):
+    """xfwm4 prevents focus stealing by the time of the user's last action."""
+    window_manager = XFWM4
 
 
 class WithoutASessionBusTest(MainWindowChecks, ShellTestCase):
