@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,8 @@
 #include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
 #include "windows/main/sessionwindows.h"
+
+Q_LOGGING_CATEGORY(fetchLog, "veloro.fetch", QtWarningMsg)
 
 namespace {
 
@@ -62,7 +65,10 @@ int main(int argc, char** argv) {
     veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
         QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
     });
-    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http));
+    // A steering fetch that fails tells an administrator on standard error where, why and how long.
+    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http, [](const veloro::FailedFetch& failed) {
+        qCWarning(fetchLog, "%s failed after %ld ms: %s", failed.url.c_str(), failed.milliseconds, failed.reason.c_str());
+    }));
     veloro::DesktopServices system;
     veloro::WindowRegistry windows;
     veloro::SessionWindows view;
