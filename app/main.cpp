@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "windows/common/appcontext.h"
+#include "windows/common/browsersetup.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/commandline.h"
 #include "platform/system/shellinstance.h"
 #include "platform/system/systemservices.h"
+#include "platform/ui/programicon.h"
 #include "platform/ui/sessionend.h"
 #include "platform/ui/windowregistry.h"
 #include "platform/web/engineoptions.h"
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     qCInfo(startupLog, "application created");
 
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    veloro::setProgramIcon(folder);
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     veloro::Session session(folder, config, server, system, view);
     veloro::AppContext ctx{folder, executable, service.websiteAddress, config, server, system, session, windows};
     view.attach(ctx);
+    veloro::setUpBrowsers(ctx);
 
     veloro::SessionEnd sessionEnd([&] { return windows.find<veloro::MainWindow>() != nullptr; });
     QObject::connect(&sessionEnd, &veloro::SessionEnd::ending, [&] {

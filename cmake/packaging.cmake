@@ -1,25 +1,48 @@
-# The Debian package (cpack -G DEB, see scripts/package): the program folder under /opt/veloro,
-# the launcher and its icon, the dependencies computed from the binaries. The demo service, the
-# operators' tools and the tests are not installed. Built with a repository (VELORO_REPOSITORY,
-# VELORO_REPOSITORY_KEY: scripts/package --repository --key), the package also installs that
-# repository's apt source and its signing key, so that the system's updates and the updater
-# bring new versions.
+# What the Debian package installs (debian/, built by scripts/package): the program folder in
+# /usr/lib/veloro with veloro on the PATH, Service.ini as /etc/veloro/Service.ini for an
+# administrator to edit, the launcher, icons, metainfo, the updater's root helper and its polkit
+# action. The demo service, the operators' tools and the tests are not installed. Built with a
+# repository (VELORO_REPOSITORY, VELORO_REPOSITORY_KEY: scripts/package --repository --key), the
+# package also installs that repository's apt source and its public key, so that the system's
+# updates and the updater bring new versions.
 
-set(VELORO_INSTALL_FOLDER /opt/veloro)
+set(VELORO_INSTALL_FOLDER /usr/lib/veloro)
+set(VELORO_UPDATE_HELPER ${VELORO_INSTALL_FOLDER}/veloro-update-helper)
+# The polkit action names the helper by this path.
+target_compile_definitions(veloro-update PRIVATE VELORO_UPDATE_HELPER="${VELORO_UPDATE_HELPER}")
 
 install(TARGETS veloro veloro-encipher Update RUNTIME DESTINATION ${VELORO_INSTALL_FOLDER})
-# data/ is the program folder's files as shipped, Config.ini among them: the settings a user
-# starts with, copied to the user's configuration folder on first use.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELORO_INSTALL_FOLDER})
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/veloro-update-helper DESTINATION ${VELORO_INSTALL_FOLDER})
+# data/ is the program folder's files as shipped, the same on every architecture: they live in
+# /usr/share/veloro, and the program folder, where the program looks for them, links to them.
+# Config.ini among them is the settings a user starts with, copied to the user's configuration
+# folder on first use: the program's template, not the administrator's, so not in /etc.
+# Service.ini is the administrator's: /etc/veloro/Service.ini, linked from the program folder.
+set(VELORO_DATA_FOLDER /usr/share/veloro)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELORO_DATA_FOLDER} PATTERN Service.ini EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/data/Service.ini DESTINATION /etc/veloro)
+set(links ${CMAKE_BINARY_DIR}/packaging/links)
+file(REMOVE_RECURSE ${links})
+file(MAKE_DIRECTORY ${links})
+file(GLOB data_entries RELATIVE ${CMAKE_SOURCE_DIR}/data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+foreach(entry IN LISTS data_entries)
+  if(entry STREQUAL "Service.ini")
+    file(CREATE_LINK /etc/veloro/Service.ini ${links}/${entry} SYMBOLIC)
+  else()
+    file(CREATE_LINK ${VELORO_DATA_FOLDER}/${entry} ${links}/${entry} SYMBOLIC)
+  endif()
+  install(FILES ${links}/${entry} DESTINATION ${VELORO_INSTALL_FOLDER})
+endforeach()
+
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/veloro.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/veloro.png DESTINATION share/icons/hicolor/64x64/apps)
-# "veloro" on the PATH; the program still finds its folder through its own executable.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-file(CREATE_LINK ${VELORO_INSTALL_FOLDER}/veloro ${CMAKE_BINARY_DIR}/packaging/veloro SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/veloro DESTINATION bin)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/ DESTINATION share/icons)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/org.veloro.Veloro.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/org.veloro.Veloro.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/org.veloro.Veloro.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.veloro.Veloro.update.policy DESTINATION share/polkit-1/actions)
 
 set(VELORO_REPOSITORY "" CACHE STRING "Address of the apt repository the package takes its updates from")
-set(VELORO_REPOSITORY_KEY "" CACHE FILEPATH "The repository's signing key, exported from gpg (binary or armoured)")
+set(VELORO_REPOSITORY_KEY "" CACHE FILEPATH "The repository's public signing key, exported from gpg (binary or armoured)")
 set(VELORO_REPOSITORY_SUITE stable CACHE STRING "The repository's suite")
 if(VELORO_REPOSITORY)
   if(NOT EXISTS "${VELORO_REPOSITORY_KEY}")
@@ -35,30 +58,10 @@ if(VELORO_REPOSITORY)
   endif()
   configure_file("${VELORO_REPOSITORY_KEY}" ${CMAKE_BINARY_DIR}/packaging/${keyring} COPYONLY)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/veloro.sources.in ${CMAKE_BINARY_DIR}/packaging/veloro.sources @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/${keyring} DESTINATION share/keyrings)
-  # /etc is not under the package's /usr prefix.
+  # Both are conffiles: a removal keeps the entry together with its key, so that apt is never
+  # left with a source whose key is gone, and a purge takes both.
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${keyring} DESTINATION /etc/apt/keyrings)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/veloro.sources DESTINATION /etc/apt/sources.list.d)
-  # Not a conffile: a removal takes the entry away with its key, so that apt is never left
-  # with a source whose key is gone.
 else()
   file(REMOVE ${CMAKE_BINARY_DIR}/packaging/veloro.sources)
 endif()
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME veloro)
-set(CPACK_PACKAGE_VENDOR "Veloro")
-set(CPACK_PACKAGE_CONTACT "Veloro desktop shell team <shell@veloro.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop shell of the Veloro online video service")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A skinned desktop window that shows the service's films, live television and
-application centre in an embedded browser, with its tray icon, advertising windows
-and Settings, steered by the service's web server.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not found from the binaries: the link opener, and what the updater upgrades through as a user.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, packagekit | pkexec")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)

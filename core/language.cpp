@@ -1,6 +1,7 @@
 #include "core/language.h"
 
 #include "core/configstore.h"
+#include "core/pagetable.h"
 #include "core/textnumber.h"
 #include "platform/system/inifile.h"
 
@@ -8,9 +9,9 @@ namespace veloro {
 
 const LanguageInfo& languageInfo(Language language) {
     static constexpr LanguageInfo kInfo[] = {
-        {"1", "Chinese Simplified.db", "ads/namejt.html"},
-        {"2", "Chinese Traditional.db", "ads/nameft.html"},
-        {"3", "English.db", "ads/nameyy.html"},
+        {"1", "Chinese Simplified.db", page::kProgramName.simplified},
+        {"2", "Chinese Traditional.db", page::kProgramName.traditional},
+        {"3", "English.db", page::kProgramName.english},
     };
     return kInfo[static_cast<int>(language) - 1];
 }

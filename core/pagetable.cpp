@@ -16,16 +16,15 @@ std::string page::textAdvertisementLink(int n) { return "ads/ads" + std::to_stri
 
 namespace {
 
-
 constexpr PageInfo kPages[] = {
     {page::kStart, PageKind::Page, "the service's start page, column 1", "shows the browser's error page in the main window"},
     {page::kStartupSwitch, PageKind::Switch, "start-up mode: 开 local, 关 server",
      "starts in neither mode: the main window keeps its design look and shows no page, and Exit does nothing"},
-    {"ads/namejt.html", PageKind::Text, "program name in Simplified Chinese",
+    {page::kProgramName.simplified, PageKind::Text, "program name in Simplified Chinese",
      "shows an empty program name in the title (server mode), Settings and About"},
-    {"ads/nameft.html", PageKind::Text, "program name in Traditional Chinese",
+    {page::kProgramName.traditional, PageKind::Text, "program name in Traditional Chinese",
      "shows an empty program name in the title (server mode), Settings and About"},
-    {"ads/nameyy.html", PageKind::Text, "program name in English",
+    {page::kProgramName.english, PageKind::Text, "program name in English",
      "shows an empty program name in the title (server mode), Settings and About"},
     {page::kColumn4Switch, PageKind::Switch, "column 4: 开 shown, 关 hidden", "keeps column 4 shown"},
     {page::kColumn5Switch, PageKind::Switch, "column 5: 开 shown, 关 hidden", "keeps column 5 shown"},
@@ -39,7 +38,7 @@ constexpr PageInfo kPages[] = {
     {"ads/ads1rn.html", PageKind::Text, "caption of text advertisement 1", "shows text advertisement 1 without a caption",
      "ads/wz1kg.html"},
     {"ads/ads1dz.html", PageKind::Link, "link of text advertisement 1",
-     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz1kg.html"},
+     "opens nothing (not an http or https address)", "ads/wz1kg.html"},
     {page::kForcedUpgrade, PageKind::Switch, "forced-upgrade check", "skips the upgrade check"},
     {page::kThisVersion, PageKind::Switch, "this version, " VELORO_VERSION ", must be upgraded",
      "skips the forced upgrade", page::kForcedUpgrade},
@@ -56,18 +55,18 @@ constexpr PageInfo kPages[] = {
     {"ads/ads2rn.html", PageKind::Text, "caption of text advertisement 2", "shows text advertisement 2 without a caption",
      "ads/wz2kg.html"},
     {"ads/ads2dz.html", PageKind::Link, "link of text advertisement 2",
-     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz2kg.html"},
+     "opens nothing (not an http or https address)", "ads/wz2kg.html"},
     {"ads/wz3kg.html", PageKind::Switch, "text advertisement 3 in the application window", "keeps text advertisement 3 hidden"},
     {"ads/ads3rn.html", PageKind::Text, "caption of text advertisement 3", "shows text advertisement 3 without a caption",
      "ads/wz3kg.html"},
     {"ads/ads3dz.html", PageKind::Link, "link of text advertisement 3",
-     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz3kg.html"},
+     "opens nothing (not an http or https address)", "ads/wz3kg.html"},
     {"ads/wz4kg.html", PageKind::Switch, "text advertisement 4 in the second application window",
      "keeps text advertisement 4 hidden"},
     {"ads/ads4rn.html", PageKind::Text, "caption of text advertisement 4", "shows text advertisement 4 without a caption",
      "ads/wz4kg.html"},
     {"ads/ads4dz.html", PageKind::Link, "link of text advertisement 4",
-     "opens nothing (a link without a scheme, or one that opens local files or runs script)", "ads/wz4kg.html"},
+     "opens nothing (not an http or https address)", "ads/wz4kg.html"},
     {page::kExitPopupSwitch, PageKind::Switch, "exit pop-up, server mode", "does nothing on Exit in the server mode"},
     {page::kExitPopupPage, PageKind::Page, "exit pop-up advertisement page", "shows the browser's error page in the exit pop-up",
      page::kExitPopupSwitch},
@@ -125,11 +124,9 @@ std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
             return "not a positive period";
         }
         case PageKind::Address:
+        case PageKind::Link:
             if (isWebAddress(addressFromText(text))) return std::nullopt;
             return "not an absolute http or https address";
-        case PageKind::Link:
-            if (isOpenableLink(addressFromText(text))) return std::nullopt;
-            return "no scheme, or a scheme that opens local files or runs script";
         case PageKind::Text:
             if (text.empty()) return "empty";
             if (text.find(kReplacement) != std::string_view::npos) return "not valid GBK text";

@@ -17,6 +17,8 @@ namespace veloro {
 namespace page {
 inline constexpr std::string_view kStart = "";
 inline constexpr std::string_view kStartupSwitch = "ads/ksqd.html";
+// The program's name in each interface language.
+inline constexpr LanguageTexts kProgramName{"ads/namejt.html", "ads/nameft.html", "ads/nameyy.html"};
 inline constexpr std::string_view kColumn4Switch = "ads/zdylm1.html";
 inline constexpr std::string_view kColumn5Switch = "ads/zdylm2.html";
 inline constexpr std::string_view kColumn4Address = "ads/zdylm1dz.html";
@@ -50,7 +52,7 @@ enum class PageKind {
     Switch,    // exactly "开" or "关"
     Number,    // a number of seconds that gives a positive timer period
     Address,   // an absolute http or https address
-    Link,      // a link for the desktop's opener: a scheme, not file:, javascript:, vbscript: or data:
+    Link,      // a link for the desktop's opener: an http or https address, as an Address
     Text,      // a name, caption, version or account number: not empty
     Language,  // "1", "2" or "3"
 };

@@ -9,17 +9,6 @@ namespace {
 // The key text takes part as its GBK bytes.
 std::string keyBytes(std::string_view keyText) { return utf8ToGbk(keyText).value_or(std::string()); }
 
-// Whether text starts with the lower-case scheme prefix, in either case.
-bool startsWithScheme(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string bodyToText(std::string_view body) {
@@ -42,31 +31,6 @@ std::string addressFromText(std::string_view text) {
     for (char c : text)
         if (c != '\t' && c != '\n' && c != '\r') address += c;
     return address;
-}
-
-bool isWebAddress(std::string_view text) {
-    const size_t hostStart = startsWithScheme(text, "http://") ? 7 : startsWithScheme(text, "https://") ? 8 : 0;
-    if (hostStart == 0 || hostStart == text.size() || text[hostStart] == '/') return false;
-    // A line break or another control character makes it no address a browser or opener takes
-    // as it stands; a blank is taken (and escaped) by both.
-    for (unsigned char c : text)
-        if (c < ' ' || c == 0x7F) return false;
-    return true;
-}
-
-bool isOpenableLink(std::string_view text) {
-    // A scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
-    const size_t colon = text.find(':');
-    if (colon == 0 || colon == std::string_view::npos) return false;
-    for (size_t i = 0; i < colon; ++i) {
-        const char c = text[i];
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!letter && (i == 0 || !other)) return false;
-    }
-    for (std::string_view refused : {"file:", "javascript:", "vbscript:", "data:"})
-        if (startsWithScheme(text, refused)) return false;
-    return true;
 }
 
 long long HexPairToNumber(std::string_view digits) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/links.h"
+
 namespace veloro {
 
 // A body as text: GBK up to the first zero byte.
@@ -20,16 +22,6 @@ inline constexpr std::string_view kOff = "关";
 // characters stripped, tabs and line breaks removed wherever they stand (the URL standard's
 // rule), so that a page saved with a final line break still gives its address.
 std::string addressFromText(std::string_view text);
-
-// Whether a server's text is a web address ("http://" or "https://", either case, then a host,
-// and no line break): the only kind that the program opens from a server page. A "file:" or "javascript:" address there
-// would let the server open local files or run script on the user's side.
-bool isWebAddress(std::string_view text);
-
-// Whether a link may go to the desktop's opener: it names a scheme, and not one that opens
-// local files or runs script ("file:", "javascript:", "vbscript:", "data:"). A text without a
-// scheme would be opened as a local path.
-bool isOpenableLink(std::string_view text);
 
 // The value of a text of hexadecimal digits, either case ("4F" gives 79). A character that
 // is not a hexadecimal digit counts as 0.

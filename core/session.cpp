@@ -303,12 +303,12 @@ Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& a
 }
 
 Task<> Session::textAdvertisementPressSteps(int n) {
-    // No link that opens local files or runs script leaves the program; a failed fetch still
-    // hands over its empty text.
+    // Only a web address leaves the program: a share, a package or a program's own scheme would
+    // have the desktop open local programs. A failed fetch (the empty text) opens nothing.
     const std::string linkPage = page::textAdvertisementLink(n);
     const std::string body = co_await server_.fetch(linkPage);
     const std::string address = addressFromText(body);
-    if (address.empty() || isOpenableLink(address)) system_.openLink(address);
+    if (isWebAddress(address)) system_.openLink(address);
 }
 
 // Dialogs and support
@@ -335,10 +335,9 @@ Task<> Session::settingsTitleSteps() {
 
 Task<> Session::contactSupportSteps() {
     const std::string account = co_await server_.fetch(page::kSupportAccount);
-    system_.openLinkAndReport("tencent://message/?uin=" + account + "&Site=" + values_.ProgramName + "&Menu=yes",
-                              [this, account](bool handled) {
-                                  if (!handled) view_.reportNoSupportHandler(account);
-                              });
+    system_.openSupportLink(supportLink(account, values_.ProgramName), [this, account](bool handled) {
+        if (!handled) view_.reportNoSupportHandler(account);
+    });
 }
 
 }  // namespace veloro

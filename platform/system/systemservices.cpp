@@ -12,7 +12,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/links.h"
 #include "platform/system/shellinstance.h"
 
 // Xlib defines macros that clash with Qt names, so it comes last.
@@ -29,6 +32,11 @@
 
 namespace veloro {
 namespace {
+
+Q_LOGGING_CATEGORY(linkLog, "veloro.links", QtInfoMsg)
+
+// A refused link as the log shows it: one line, whatever it holds.
+QByteArray forLog(const std::string& link) { return QByteArray::fromStdString(link).toPercentEncoding(" /:?&=#"); }
 
 bool hasDefaultRoute() {
     std::istringstream routes(readWholeFile("/proc/net/route"));
@@ -135,9 +143,20 @@ void startDesktopOpener(const std::string& link) {
     opener.startDetached();
 }
 
-void DesktopServices::openLink(const std::string& link) { startDesktopOpener(link); }
+void DesktopServices::openLink(const std::string& link) {
+    if (!isWebAddress(link)) {
+        qCWarning(linkLog, "not handed to the desktop, not a web address: %s", forLog(link).constData());
+        return;
+    }
+    startDesktopOpener(link);
+}
 
-void DesktopServices::openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) {
+void DesktopServices::openSupportLink(const std::string& link, std::function<void(bool handled)> done) {
+    if (!isSupportLink(link)) {
+        qCWarning(linkLog, "not handed to the desktop, not a support link: %s", forLog(link).constData());
+        QTimer::singleShot(0, [done] { done(false); });
+        return;
+    }
     // Not deleted before the opener has ended: deleting a QProcess kills what it runs.
     auto* opener = new QProcess;
     prepareOpener(*opener, link);

@@ -15,12 +15,14 @@ public:
     // True when a network interface other than loopback is up with an address, or a
     // default route exists.
     virtual bool networkAvailable() = 0;
-    // Hands the link, unchanged, to the desktop's opener for its scheme.
+    // Hands a web address (isWebAddress), unchanged, to the desktop's opener; anything else is
+    // refused here, whoever asks.
     virtual void openLink(const std::string& link) = 0;
-    // The same, without waiting for the opener; once it has ended, done runs on this thread and
-    // is told whether something handles the link (false: an exit code other than 0, or no
-    // opener at all).
-    virtual void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) = 0;
+    // Hands contact support's messenger link (isSupportLink, and nothing else) to the opener,
+    // without waiting for it; once it has ended, done runs on this thread and is told whether
+    // something handles the link (false: an exit code other than 0, no opener at all, or a
+    // link of another form).
+    virtual void openSupportLink(const std::string& link, std::function<void(bool handled)> done) = 0;
     // Starts a program file with no arguments, without waiting for it.
     virtual void startProgram(const std::string& path) = 0;
     // Automatic start at logon; registering a name again leaves one entry.
@@ -46,7 +48,7 @@ public:
     ~DesktopServices() override;
     bool networkAvailable() override;
     void openLink(const std::string& link) override;
-    void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override;
+    void openSupportLink(const std::string& link, std::function<void(bool handled)> done) override;
     void startProgram(const std::string& path) override;
     void registerAutostart(const std::string& name, const std::string& command) override;
     void removeAutostart(const std::string& name) override;

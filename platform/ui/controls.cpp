@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include <QAbstractEventDispatcher>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,56 +59,12 @@ void drawFocusRing(QWidget* control, const QRect& around) {
     painter.drawRoundedRect(QRectF(around).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
 }
 
-namespace {
-
-// Sees every key and mouse press of the program, before the page of a browser takes it.
-class TabKeyWatch : public QObject {
-public:
-    bool tabbed = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) tabbed = true;
-        } else if (event->type() == QEvent::MouseButtonPress) {
-            tabbed = false;
-        }
-        return false;
-    }
-};
-
-TabKeyWatch* tabKeyWatch() {
-    static TabKeyWatch* watch = [] {
-        auto* w = new TabKeyWatch;
-        QCoreApplication::instance()->installEventFilter(w);
-        return w;
-    }();
-    return watch;
-}
-
-}  // namespace
-
-void watchTabKey() { tabKeyWatch(); }
-
-bool tabKeyMovedLast() { return tabKeyWatch()->tabbed; }
-
 void leaveAccessibilityTree(QWidget* control) {
     control->setProperty(kLeftOut, true);
     control->setFocusPolicy(Qt::NoFocus);
 }
 
 bool isLeftOutOfAccessibilityTree(const QWidget* control) { return control->property(kLeftOut).toBool(); }
-
-void WindowDrag::press(QWidget* widget, QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    dragging_ = true;
-    offset_ = event->globalPosition().toPoint() - widget->window()->frameGeometry().topLeft();
-}
-
-void WindowDrag::move(QWidget* widget, QMouseEvent* event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton)) widget->window()->move(event->globalPosition().toPoint() - offset_);
-}
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
     installAccessibleControls();
@@ -226,7 +180,7 @@ void CheckBox::paintEvent(QPaintEvent* event) {
 }
 
 void Timer::setIntervalMs(int ms) {
-    held_ = false;
+    if (idleHold_) idleHold_->release();
     if (ms <= 0) {
         stop();
         return;
@@ -235,27 +189,7 @@ void Timer::setIntervalMs(int ms) {
 }
 
 void Timer::holdWhileIdle() {
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { sleptSinceHold_ = held_; });
-    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-        ++wakesSinceTick_;
-        // The wake that ends the first sleep after the hold; the pass of the holding tick does not count.
-        if (!held_ || !sleptSinceHold_) return;
-        held_ = false;
-        wakesSinceTick_ = 0;
-        start();
-    });
-    connect(this, &QTimer::timeout, this, [this] {
-        // The pass of this tick itself is one wake.
-        if (wakesSinceTick_ <= 1) hold();
-        wakesSinceTick_ = 0;
-    });
-}
-
-void Timer::hold() {
-    stop();
-    held_ = true;
-    sleptSinceHold_ = false;
+    if (!idleHold_) idleHold_ = new IdleHold(this);
 }
 
 StatusBar::StatusBar(QWidget* parent) : QLabel(parent) { hide(); }

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/idlehold.h"
+#include "platform/ui/tabkeywatch.h"
+#include "platform/ui/windowdrag.h"
+
 namespace veloro {
 
 QPixmap pictureFromBytes(const std::string& bytes);
@@ -23,11 +27,6 @@ void drawFocusRing(QWidget* control, const QRect& around);
 // Tab order and the accessibility tree.
 void leaveAccessibilityTree(QWidget* control);
 bool isLeftOutOfAccessibilityTree(const QWidget* control);
-
-// Whether Tab or Shift+Tab was pressed since the last press of a mouse button, in any window
-// (watchTabKey starts watching).
-bool tabKeyMovedLast();
-void watchTabKey();
 
 // A control the keyboard reaches with Tab and Shift+Tab and presses with Enter (and, where the
 // control says so, Space). Focus brought by the keyboard shows the skin's focus ring; focus that
@@ -89,18 +88,6 @@ Control* makeControl(QWidget* parent, const char* name, const QRect& geometry, A
     c->setGeometry(geometry);
     return c;
 }
-
-// Moves a frameless window by a press and drag of the left button on one of its widgets.
-class WindowDrag {
-public:
-    void press(QWidget* widget, QMouseEvent* event);
-    void move(QWidget* widget, QMouseEvent* event);
-    void release() { dragging_ = false; }
-
-private:
-    bool dragging_ = false;
-    QPoint offset_;
-};
 
 class PictureBox : public QLabel {
     Q_OBJECT
@@ -195,18 +182,13 @@ class Timer : public QTimer {
 public:
     explicit Timer(QObject* parent = nullptr) : QTimer(parent) {}
     void setIntervalMs(int ms);
-    // For a tick that only looks at what the program did since the last one: after a tick with
-    // no other wake of the thread since the one before, the timer is held, so that a sleeping
-    // program is not woken for it, and the thread's next wake starts it again with its period.
+    // Held while its thread sleeps (see IdleHold), from now on.
     void holdWhileIdle();
     // Set going by its interval, ticking or held.
-    bool isRunning() const { return isActive() || held_; }
+    bool isRunning() const { return isActive() || (idleHold_ && idleHold_->held()); }
 
 private:
-    void hold();
-    bool held_ = false;
-    bool sleptSinceHold_ = false;
-    unsigned wakesSinceTick_ = 0;  // the thread's wakes since the last tick, told by its event dispatcher
+    IdleHold* idleHold_ = nullptr;
 };
 
 // Holds a status text; never shown.

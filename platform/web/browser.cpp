@@ -1,6 +1,7 @@
 #include "platform/web/browser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
@@ -9,12 +10,22 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include "platform/system/links.h"
 #include "platform/system/systemservices.h"
 #include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
 
 namespace veloro {
+
+Q_LOGGING_CATEGORY(webLog, "veloro.web", QtInfoMsg)
+
+namespace {
+QString& ownPagesFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
 
 QUrl addressToUrl(const QString& addressOrPath) {
     if (addressOrPath.startsWith('/')) return QUrl::fromLocalFile(addressOrPath);
@@ -28,6 +39,10 @@ QWebEngineProfile* Browser::sharedProfile() {
         // The viewer picked the video with a click in the shell: its page may start it at once.
         p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        // The program's own local pages need no other file and nothing from the network; a local
+        // file that a page got saved (a download) must read no other file and send nothing out.
+        p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         new DownloadSaver(p);
         // The first request of a persistent profile waits until its stored cookies have been
         // read; asked for now, the reading runs while the windows are built.
@@ -57,7 +72,30 @@ Browser::~Browser() {
     delete fullScreen_;
 }
 
-void Browser::navigate(const QString& addressOrPath) { load(addressToUrl(addressOrPath)); }
+void Browser::setOwnPagesFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    ownPagesFolder() = canonical.isEmpty() ? QString() : canonical + '/';
+}
+
+bool Browser::mayLoad(const QUrl& address) {
+    if (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https"))
+        return address.isValid() && isWebAddress(address.toString(QUrl::FullyEncoded).toStdString());
+    if (address == QUrl(QStringLiteral("about:blank"))) return true;
+    if (!address.isLocalFile() || !address.host().isEmpty() || ownPagesFolder().isEmpty()) return false;
+    const QFileInfo file(address.toLocalFile());
+    return file.isFile() && file.canonicalFilePath().startsWith(ownPagesFolder());
+}
+
+void Browser::navigate(const QString& addressOrPath) {
+    const QUrl address = addressToUrl(addressOrPath);
+    if (!mayLoad(address)) {
+        qCWarning(webLog, "not loaded, neither a web address nor a page of the program's own: %s",
+                  address.toString(QUrl::FullyEncoded).toUtf8().constData());
+        return;
+    }
+    DownloadSaver::resetAutomaticDownloads(page());
+    load(address);
+}
 
 void Browser::warmUp() {
     // The engine creates a page's contents on its first use. Asking for the empty document's
@@ -77,8 +115,14 @@ void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     emit newWindowRequested(request);
     // Not opened in a page of ours, the request is refused: the engine opens nothing by itself.
     if (request.cancel) return;
-    // In the user's own browser a click-through outlives this program.
+    // In the user's own browser a click-through outlives this program. As in the browsers
+    // users trust, a page's script alone opens no window there.
     const QUrl& address = engineRequest.requestedUrl();
+    if (!engineRequest.isUserInitiated()) {
+        qCInfo(webLog, "a new window without the user's click or key not opened: %s",
+               address.toString(QUrl::FullyEncoded).toUtf8().constData());
+        return;
+    }
     if (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https"))
         system_.openLink(address.toString(QUrl::FullyEncoded).toStdString());
 }

@@ -4,8 +4,14 @@
 // user's web browser), every completed document,
 // and a right button press, which reaches the window instead of the engine's own menu.
 // Every browser plays videos without a click inside the page, lets a page take the whole
-// screen, and saves downloads into the user's download folder.
+// screen (with a notice that Escape leaves it), and saves downloads into the user's download
+// folder.
+//
+// What the program itself loads into a browser is a web address, about:blank or one of the
+// program's own local pages; anything else (another local file, data:, javascript:, any other
+// scheme) is not loaded. A page's own navigation is the engine's to judge.
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -15,6 +21,8 @@ class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
 namespace veloro {
+
+Q_DECLARE_LOGGING_CATEGORY(webLog)
 
 class FullScreenView;
 class SystemServices;
@@ -31,7 +39,7 @@ public:
     explicit Browser(SystemServices& system, QWidget* parent = nullptr);
     ~Browser() override;
 
-    // An address, or the path of a local file.
+    // An address, or the path of a local file; one that mayLoad refuses is not loaded.
     void navigate(const QString& addressOrPath);
     void navigate(const std::string& addressOrPath) { navigate(QString::fromStdString(addressOrPath)); }
     void goBack() { back(); }
@@ -51,19 +59,33 @@ public:
     // The profile every browser of the program shares: cookies and cache last between runs.
     static QWebEngineProfile* sharedProfile();
 
+    // The folder of the program's own local pages (the program folder's Html/). Until it is
+    // set, no local file loads.
+    static void setOwnPagesFolder(const QString& folder);
+    // Whether the program may load the address into a browser: http or https with a host,
+    // about:blank, or a file inside the own pages' folder (links resolved).
+    static bool mayLoad(const QUrl& address);
+
     // The page's own full screen is on.
     bool showsFullScreen() const;
 
 signals:
     void statusTextChanged(const QString& text);
     // Connected handlers run in turn and may set request.cancel. A request that no handler
-    // cancels goes to the user's web browser when its address is a web address (http, https),
-    // and is dropped otherwise; the engine opens no window of its own either way.
+    // cancels goes to the user's web browser when the user asked for it (a click or a key, not
+    // a page's script alone) and its address is a web address (http, https), and is dropped
+    // otherwise; the engine opens no window of its own either way.
     void newWindowRequested(veloro::NewWindowRequest& request);
     void documentCompleted();
     void rightButtonPressed();
 
 private:
+    // Every load of the program goes through navigate.
+    using QWebEngineView::load;
+    using QWebEngineView::setContent;
+    using QWebEngineView::setHtml;
+    using QWebEngineView::setUrl;
+
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
 

@@ -2,15 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include "platform/web/webtexts.h"
 
 namespace veloro {
 
 FullScreenView::FullScreenView(QWebEngineView* browser)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       view_(new QWebEngineView(this)),
+      notice_(new QLabel(webText(webtexts::kFullScreenNotice), this)),
       browser_(browser),
       window_(browser->window()),
       windowGeometry_(browser->window()->geometry()) {
@@ -25,6 +30,15 @@ FullScreenView::FullScreenView(QWebEngineView* browser)
     QScreen* screen = window_->screen();
     if (screen) setGeometry(screen->geometry());
     view_->setGeometry(rect());
+    notice_->setObjectName(QStringLiteral("全屏提示"));
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_->setStyleSheet(QStringLiteral("QLabel { background: rgba(32, 33, 36, 230); color: #ffffff; border-radius: 6px;"
+                                          " padding: 12px 20px; font-size: 15px; }"));
+    notice_->adjustSize();
+    placeNotice();
+    notice_->raise();
+    QTimer::singleShot(kNoticeShownMs, notice_, &QWidget::hide);
     showFullScreen();
     activateWindow();
     view_->setFocus();
@@ -40,7 +54,12 @@ FullScreenView::~FullScreenView() {
     }
 }
 
-void FullScreenView::resizeEvent(QResizeEvent*) { view_->setGeometry(rect()); }
+void FullScreenView::placeNotice() { notice_->move((width() - notice_->width()) / 2, 40); }
+
+void FullScreenView::resizeEvent(QResizeEvent*) {
+    view_->setGeometry(rect());
+    placeNotice();
+}
 
 void FullScreenView::closeEvent(QCloseEvent* event) {
     event->ignore();

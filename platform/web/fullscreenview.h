@@ -1,12 +1,15 @@
 #pragma once
 // A page's own full screen (a video's full-screen button, requestFullscreen): the page moves
 // into a view over the whole screen while its window hides, and comes back when the view
-// ends. The window keeps its place, size and controls; nothing else changes.
+// ends. The window keeps its place, size and controls; nothing else changes. For the first few
+// seconds a notice at the top says, in the interface language, that Escape leaves it, as
+// browsers do: a page over the whole screen could otherwise pass for the desktop itself.
 
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+class QLabel;
 class QWebEngineView;
 
 namespace veloro {
@@ -20,13 +23,18 @@ public:
     // The browser is going away with its window: give the page back, show no window.
     void releaseWithoutWindow() { window_ = nullptr; }
 
+    static constexpr int kNoticeShownMs = 4000;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // Closed from outside (a window manager): the page leaves its full screen, which ends the view.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeNotice();
+
     QWebEngineView* view_;
+    QLabel* notice_;
     QPointer<QWebEngineView> browser_;
     QPointer<QWidget> window_;
     QRect windowGeometry_;

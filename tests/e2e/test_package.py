@@ -1,45 +1,56 @@
-"""The Debian package as a user installs it: what it holds, and the program run from an installed,
-read-only program folder, which keeps its settings in the user's configuration folder."""
+"""The Debian package as a user and Debian's tools meet it: lintian's verdict, what it installs where (the program
+folder, its links and conffiles, the debug symbols, the desktop's files, the manual page, the updater's root helper
+and its polkit action), the program run from an installed, read-only program folder, which keeps its settings in the
+user's configuration folder and shows its icon on its window; and what scripts/package and scripts/repo refuse to
+publish and how long a repository's signature holds.
 
+The package is built once for the module by scripts/package (debhelper, in a build folder of the module's own), with
+a repository and a throwaway key, so that the repository's source entry and key are in it too."""
+
+import email.utils
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
-from harness import OFF, ON, MainWindowChecks, ShellTestCase, program_folder_source, read_ini, wait_until
+import x11
+from harness import OFF, ON, MainWindowChecks, ShellTestCase, read_ini, wait_until
 
+SOURCE_TREE = Path(__file__).resolve().parents[2]
 VERSION = "1.0.1303.21"
-INSTALL_FOLDER = "opt/veloro"
+PROGRAM_FOLDER = "usr/lib/veloro"
+DATA_FOLDER = "usr/share/veloro"
 LAUNCHER = "usr/share/applications/veloro.desktop"
-ICON = "usr/share/icons/hicolor/64x64/apps/veloro.png"
+METAINFO = "usr/share/metainfo/org.veloro.Veloro.metainfo.xml"
+POLICY = "usr/share/polkit-1/actions/org.veloro.Veloro.update.policy"
+HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
+ACTION = "org.veloro.Veloro.update"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+REPOSITORY = "http://127.0.0.1:9/repo/"
+CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
 MARKERS = ("APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize")
 PAGES = {"/ads/ksqd.html": OFF, "/ads/namejt.html": "维洛影音", "/ads/zdylm1.html": ON, "/ads/zdylm2.html": ON,
          "/ads/wz1kg.html": OFF, "/ads/qzsj.html": OFF, "/ads/btkg.html": OFF, "/ads/ytkg.html": OFF,
          "/": "<html><body style='margin:0;background:#1e90ff'></body></html>"}
+MAN_PAGES = {"veloro": None,  # in the package
+             "veloro-pages": SOURCE_TREE / "tools/pages/veloro-pages.1",
+             "veloro-demo-server": SOURCE_TREE / "tools/demo-server/veloro-demo-server.1"}
 
 
-def run(command, **kwargs):
-    done = subprocess.run([str(c) for c in command], capture_output=True, timeout=300, **kwargs)
-    if done.returncode != 0:
+def run(command, timeout=300, check=True, **kwargs):
+    done = subprocess.run([str(c) for c in command], capture_output=True, timeout=timeout, **kwargs)
+    if check and done.returncode != 0:
         raise AssertionError(f"{' '.join(map(str, command))} failed with {done.returncode}: "
                              f"{done.stdout.decode(errors='replace')}{done.stderr.decode(errors='replace')}")
-    return done.stdout.decode()
-
-
-def make_package(folder):
-    """The package made from the build (the program folder's build tree) into folder, as scripts/package makes
-    it; its path."""
-    build = program_folder_source().parent
-    run(["cpack", "-G", "DEB", "--config", build / "CPackConfig.cmake", "-B", folder])
-    arch = run(["dpkg", "--print-architecture"]).strip()
-    package = Path(folder) / f"veloro_{VERSION}_{arch}.deb"
-    if not package.is_file():
-        raise AssertionError(f"cpack made {sorted(p.name for p in Path(folder).iterdir())}, not {package.name}")
-    return package
+    return done if not check else done.stdout.decode()
 
 
 def png_size(path):
@@ -49,52 +60,319 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
-class PackageTest(MainWindowChecks, ShellTestCase):
-    pages = PAGES
+def package_entries(package):
+    """{path: (mode string, owner, link target or None)} of the package's files, as dpkg-deb lists them."""
+    entries = {}
+    for line in run(["dpkg-deb", "--contents", package]).splitlines():
+        mode, owner, _size, _day, _time, rest = line.split(None, 5)
+        path, _, target = rest.partition(" -> ")
+        entries[path.removeprefix("./").rstrip("/")] = (mode, owner, target or None)
+    return entries
+
+
+class Gpg:
+    """A throwaway gpg home with one signing key."""
+
+    def __init__(self, folder, name):
+        self.home = Path(folder) / f"gnupg-{name}"
+        self.home.mkdir(mode=0o700)
+        self.env = dict(os.environ, GNUPGHOME=str(self.home))
+        run(["gpg", "--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
+             f"Veloro test {name} <{name}@veloro.example>", "ed25519", "sign", "never"], env=self.env)
+        self.public = Path(folder) / f"{name}.public"
+        self.public.write_bytes(run(["gpg", "--batch", "--export"], check=False, env=self.env).stdout)
+        self.secret = Path(folder) / f"{name}.secret"
+        self.secret.write_bytes(run(["gpg", "--batch", "--export-secret-keys"], check=False, env=self.env).stdout)
+        self.armoured_secret = Path(folder) / f"{name}.secret.asc"
+        self.armoured_secret.write_bytes(
+            run(["gpg", "--batch", "--armor", "--export-secret-keys"], check=False, env=self.env).stdout)
+
+    def close(self):
+        subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True, timeout=60)
+
+
+_built = None
+
+
+def built():
+    """The module's package, built once: (folder, .deb, .changes, the key it was built with)."""
+    global _built
+    if _built is None:
+        folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-package-"))
+        unittest.addModuleCleanup(shutil.rmtree, folder, ignore_errors=True)
+        key = Gpg(folder, "operator")
+        unittest.addModuleCleanup(key.close)
+        out = run([SOURCE_TREE / "scripts/package", "--package-only", "--build-folder", folder / "build",
+                   "--repository", REPOSITORY, "--key", key.public], timeout=1800)
+        deb = Path(out.strip().splitlines()[-1])
+        arch = run(["dpkg", "--print-architecture"]).strip()
+        if deb != folder / "build" / f"veloro_{VERSION}_{arch}.deb" or not deb.is_file():
+            raise AssertionError(f"scripts/package printed {out[-2000:]!r}")
+        _built = (folder, deb, deb.with_suffix(".changes"), key)
+    return _built
+
+
+def unpack(package, root):
+    run(["dpkg-deb", "-x", package, root])
+    return root
+
+
+class PackageContentsTest(unittest.TestCase):
+    """What the package holds, read from the .deb and its unpacked tree."""
 
     @classmethod
     def setUpClass(cls):
-        cls.package_folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-package-"))
-        cls.addClassCleanup(shutil.rmtree, cls.package_folder, ignore_errors=True)
-        cls.package = make_package(cls.package_folder)
+        cls.folder, cls.package, cls.changes, cls.key = built()
+        cls.entries = package_entries(cls.package)
+        cls.root = unpack(cls.package, Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-unpacked-")))
+        cls.addClassCleanup(shutil.rmtree, cls.root, ignore_errors=True)
 
-    def unpack(self):
-        root = self.folder.root / "installed"
-        run(["dpkg-deb", "-x", self.package, root])
-        self.addCleanup(lambda: run(["chmod", "-R", "u+w", root]))  # so that the test's folder can go
-        return root
+    def field(self, name, package=None):
+        return run(["dpkg-deb", "--field", package or self.package, name]).strip()
 
-    def test_package_holds_the_program_folder_launcher_and_icon(self):
-        names = {line.split()[-1].removeprefix("./") for line in run(["dpkg-deb", "-c", self.package]).splitlines()
-                 if "->" not in line}
-        for needed in (f"{INSTALL_FOLDER}/veloro", f"{INSTALL_FOLDER}/veloro-encipher", f"{INSTALL_FOLDER}/Update",
-                       f"{INSTALL_FOLDER}/Config.ini",
-                       f"{INSTALL_FOLDER}/Service.ini", f"{INSTALL_FOLDER}/Skins/Default/TopBackground.gif",
-                       f"{INSTALL_FOLDER}/Icon/TrayLOGO.ico", f"{INSTALL_FOLDER}/Html/Loading.html", LAUNCHER, ICON):
-            self.assertIn(needed, names)
-        for absent in ("demo-server", "veloro-pages", "tests", "demo/", "etc/apt", "usr/share/keyrings"):
-            self.assertFalse([n for n in names if absent in n], f"{absent} is in the package")
+    def test_lintian_finds_nothing(self):
+        # Every tag lintian knows, down to the pedantic and experimental ones; the package's own overrides hide the
+        # few it explains.
+        done = run(["lintian", "-EvIL", "+pedantic", "--color", "never", self.changes], check=False, timeout=600)
+        output = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+        tags = [line for line in output.splitlines() if re.match(r"^[EWIPXCO]: ", line)]
+        self.assertEqual(tags, [], output)
+        self.assertIn(done.returncode, (0,), output)
+        overridden = run(["lintian", "-EvIL", "+pedantic", "--show-overrides", "--color", "never", self.package],
+                         check=False, timeout=600).stdout.decode(errors="replace")
+        self.assertIn("O: veloro: executable-in-usr-lib", overridden, "lintian reads the package's overrides")
 
-        depends = run(["dpkg-deb", "-f", self.package, "Depends"])
-        for library in ("libqt6webenginewidgets6", "libqt6widgets6", "libcurl4", "libssl3", "libx11-6"):
+    def test_program_folder_in_usr_lib_with_its_links(self):
+        for program in ("veloro", "veloro-encipher", "Update", "veloro-update-helper"):
+            mode, owner, _ = self.entries[f"{PROGRAM_FOLDER}/{program}"]
+            self.assertEqual((mode, owner), ("-rwxr-xr-x", "root/root"), program)
+        for shipped in ("Config.ini", "Skins/Default/TopBackground.gif", "Icon/TrayLOGO.ico", "Html/Loading.html",
+                        "Language/English.db"):
+            self.assertTrue((self.root / PROGRAM_FOLDER / shipped).is_file(), f"{shipped} through the program folder")
+            self.assertIn(f"{DATA_FOLDER}/{shipped}", self.entries)
+        for absent in ("demo-server", "veloro-pages", "tests", "demo/", "opt/", "usr/share/keyrings"):
+            self.assertEqual([n for n in self.entries if absent in n], [], f"{absent} is in the package")
+
+        # veloro on the PATH is a link into the program folder: the program finds its folder through its own
+        # executable, whose link the kernel resolves.
+        link = self.root / "usr/bin/veloro"
+        self.assertTrue(link.is_symlink())
+        self.assertEqual(link.resolve(), (self.root / PROGRAM_FOLDER / "veloro").resolve())
+        # Service.ini is the administrator's conffile in /etc, which the program folder's Service.ini names.
+        self.assertEqual(os.readlink(self.root / PROGRAM_FOLDER / "Service.ini"), "/etc/veloro/Service.ini")
+        self.assertEqual((self.root / "etc/veloro/Service.ini").read_bytes(),
+                         (SOURCE_TREE / "data/Service.ini").read_bytes())
+
+    def test_conffiles_are_the_administrators_files_in_etc(self):
+        control = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-control-"))
+        self.addCleanup(shutil.rmtree, control, ignore_errors=True)
+        run(["dpkg-deb", "--control", self.package, control])
+        conffiles = sorted((control / "conffiles").read_text().split())
+        self.assertEqual(conffiles, ["/etc/apt/keyrings/veloro-archive-keyring.gpg",
+                                     "/etc/apt/sources.list.d/veloro.sources", "/etc/veloro/Service.ini"])
+        entry = dict(line.split(": ", 1) for line in
+                     (self.root / "etc/apt/sources.list.d/veloro.sources").read_text().splitlines() if ": " in line)
+        self.assertEqual(entry["URIs"], REPOSITORY)
+        self.assertEqual(entry["Signed-By"], "/etc/apt/keyrings/veloro-archive-keyring.gpg")
+        self.assertEqual((self.root / entry["Signed-By"].lstrip("/")).read_bytes(), self.key.public.read_bytes())
+
+    def test_dependencies_and_debug_symbols(self):
+        depends = self.field("Depends")
+        for library in ("libqt6webenginewidgets6", "libqt6widgets6", "libcurl4", "libssl3", "libx11-6",
+                        "libqt6webenginecore6-bin"):
             self.assertIn(library, depends, "dependencies are computed from the binaries")
-        self.assertEqual(run(["dpkg-deb", "-f", self.package, "Version"]).strip(), VERSION)
+        self.assertIn(CJK_FONTS, [d.strip() for d in depends.split(",")], "a CJK font for the interface's texts")
+        self.assertEqual(self.field("Version"), VERSION)
 
-        root = self.unpack()
-        run(["desktop-file-validate", root / LAUNCHER])
-        launcher = dict(line.split("=", 1) for line in (root / LAUNCHER).read_text("utf-8").splitlines() if "=" in line)
-        self.assertEqual(launcher["Exec"], f"/{INSTALL_FOLDER}/veloro")
-        self.assertEqual(launcher["Icon"], Path(ICON).stem)
-        self.assertEqual(png_size(root / ICON), (64, 64))
-        self.assertEqual(os.readlink(root / "usr/bin/veloro"), f"/{INSTALL_FOLDER}/veloro")
+        # Every binary's debug symbols are in veloro-dbgsym under its build id, where gdb looks for them.
+        dbgsym = self.package.with_name(self.package.name.replace("veloro_", "veloro-dbgsym_"))
+        self.assertEqual(self.field("Package", dbgsym), "veloro-dbgsym")
+        debug_files = package_entries(dbgsym)
+        for program in ("veloro", "veloro-encipher", "Update"):
+            notes = run(["readelf", "--notes", self.root / PROGRAM_FOLDER / program])
+            build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+            self.assertIn(f"usr/lib/debug/.build-id/{build_id[:2]}/{build_id[2:]}.debug", debug_files, program)
+            self.assertNotIn(".debug_info", run(["readelf", "--sections", self.root / PROGRAM_FOLDER / program]),
+                             f"{program} is stripped")
+
+    def test_launcher_icons_and_metainfo(self):
+        run(["desktop-file-validate", self.root / LAUNCHER])
+        launcher = dict(line.split("=", 1) for line in (self.root / LAUNCHER).read_text("utf-8").splitlines()
+                        if "=" in line)
+        self.assertEqual(launcher["Exec"], "veloro")
+        self.assertEqual(launcher["Icon"], "veloro")
+        for key in ("Name", "Comment", "Keywords"):
+            for language in ("", "[zh_CN]", "[zh_TW]"):
+                self.assertTrue(launcher.get(key + language), f"{key}{language} in the launcher")
+        self.assertEqual(launcher["Name[zh_CN]"], "维洛影音")
+        self.assertEqual(launcher["Name[zh_TW]"], "維洛影音")
+
+        for size in ICON_SIZES:
+            self.assertEqual(png_size(self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/veloro.png"),
+                             (size, size))
+        svg = ElementTree.parse(self.root / "usr/share/icons/hicolor/scalable/apps/veloro.svg").getroot()
+        self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
+
+        run(["appstreamcli", "validate", "--no-net", "--pedantic", self.root / METAINFO])
+        metainfo = ElementTree.parse(self.root / METAINFO).getroot()
+        self.assertEqual(metainfo.find("launchable").text, Path(LAUNCHER).name)
+        self.assertEqual(metainfo.find("releases/release").get("version"), VERSION)
+        self.assertTrue(metainfo.find("screenshots/screenshot/image").text.startswith("https://"))
+        self.assertTrue((SOURCE_TREE / "packaging/screenshots/veloro-main-window.png").is_file(),
+                        "the screenshot the metainfo's address is to serve")
+
+    def test_manual_pages(self):
+        self.assertIn("usr/share/man/man1/veloro.1.gz", self.entries)
+        page = self.folder / "veloro.1"
+        page.write_bytes(gzip.decompress((self.root / "usr/share/man/man1/veloro.1.gz").read_bytes()))
+        for name, path in MAN_PAGES.items():
+            with self.subTest(name):
+                # man's own check: groff's warnings about the page's markup go to standard error.
+                done = run(["man", "--warnings", "-E", "UTF-8", "-l", path or page], check=False,
+                           env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+                text = done.stdout.decode()
+                self.assertEqual((done.returncode, done.stderr.decode()), (0, ""))
+                self.assertRegex(text, rf"NAME\s+{re.escape(name)}\s+-\s")
+                for option in ("--help", "--version"):
+                    self.assertIn(option, text)
+
+    def test_update_helper_and_its_polkit_action(self):
+        policy = ElementTree.parse(self.root / POLICY).getroot()
+        action = policy.find("action")
+        self.assertEqual(action.get("id"), ACTION)
+        annotations = {a.get("key"): a.text for a in action.findall("annotate")}
+        self.assertEqual(annotations, {"org.freedesktop.policykit.exec.path": f"/{HELPER}"})
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        messages = {m.get(lang): m.text for m in action.findall("message")}
+        self.assertEqual(sorted(messages, key=str), sorted([None, "zh_CN", "zh_TW"], key=str))
+        self.assertTrue(all(messages.values()))
+        self.assertEqual(action.findtext("defaults/allow_active"), "auth_admin_keep")
+        self.assertEqual(self.entries[POLICY][:2], ("-rw-r--r--", "root/root"))
+        self.assertEqual(self.entries[HELPER][:2], ("-rwxr-xr-x", "root/root"), "root's, written by no one else")
+        updater = (self.root / PROGRAM_FOLDER / "Update").read_bytes()
+        self.assertIn(f"/{HELPER}".encode("utf-16-le"), updater, "the updater runs the installed helper")
+
+    def test_update_helper_refuses_every_other_argument(self):
+        # Refused before anything runs: an accepted call would refresh apt's lists.
+        for arguments in ([], ["other"], ["veloro", "other"], ["Veloro"], ["veloro;id"], ["--help"], ["veloro "]):
+            with self.subTest(arguments=arguments):
+                done = run(["sh", self.root / HELPER, *arguments], check=False, timeout=60)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stdout, b"")
+                self.assertIn(b"usage: veloro-update-helper veloro", done.stderr)
+
+
+class PublishingTest(unittest.TestCase):
+    """scripts/package and scripts/repo never publish a secret key; a repository's signature holds for a time."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-publish-"))
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
+        cls.key = Gpg(cls.folder, "operator")
+        cls.addClassCleanup(cls.key.close)
+
+    def small_package(self, name, keyring=None):
+        """A small package of its own, holding keyring as its repository key: what scripts/repo checks."""
+        tree = Path(tempfile.mkdtemp(prefix="tree-", dir=self.folder))
+        (tree / "DEBIAN").mkdir()
+        (tree / "DEBIAN/control").write_text(f"Package: veloro\nVersion: {name}\nArchitecture: all\n"
+                                             "Maintainer: Test <test@veloro.example>\nDescription: test\n")
+        if keyring is not None:
+            (tree / "etc/apt/keyrings").mkdir(parents=True)
+            shutil.copy(keyring, tree / "etc/apt/keyrings/veloro-archive-keyring.gpg")
+        deb = tree.with_name(f"veloro_{name}_all-{tree.name}.deb")
+        run(["dpkg-deb", "--root-owner-group", "--build", tree, deb])
+        return deb
+
+    def repo(self, *arguments):
+        return run([SOURCE_TREE / "scripts/repo", "--key", self.key.secret, *arguments], check=False, timeout=120)
+
+    def test_package_refuses_a_secret_key_file(self):
+        for secret in (self.key.secret, self.key.armoured_secret):
+            with self.subTest(secret.name):
+                build = self.folder / f"build-{secret.name}"
+                done = run([SOURCE_TREE / "scripts/package", "--package-only", "--build-folder", build,
+                            "--repository", REPOSITORY, "--key", secret], check=False, timeout=600)
+                self.assertEqual(done.returncode, 1, done.stderr.decode(errors="replace"))
+                self.assertIn("holds a secret key", done.stderr.decode())
+                self.assertFalse((build / "source").exists(), "refused before anything was built")
+                self.assertFalse(list(build.rglob("repository-key")), "the secret key was not copied")
+
+    def test_repo_refuses_a_package_that_holds_a_secret_key(self):
+        repository = self.folder / "repository-refused"
+        good = self.small_package("1.0.1.1", self.key.public)
+        bad = self.small_package("1.0.1.2", self.key.secret)
+        done = self.repo(repository, good, bad)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(f"{bad} holds a secret key", done.stderr.decode())
+        self.assertFalse(list(repository.rglob("*.deb")), "nothing reached the pool")
+
+    def release(self, repository):
+        return dict(re.findall(r"^([A-Za-z-]+): (.*)$", (repository / "dists/stable/Release").read_text(), re.M))
+
+    def verify(self, repository):
+        keyring = self.folder / "operator.gpg"
+        shutil.copy(self.key.public, keyring)
+        run(["gpgv", "--keyring", keyring, repository / "dists/stable/InRelease"])
+        run(["gpgv", "--keyring", keyring, repository / "dists/stable/Release.gpg", repository / "dists/stable/Release"])
+
+    def test_release_is_valid_for_the_days_given_and_resigning_renews_it(self):
+        package = self.small_package("1.0.2.1", self.key.public)
+        for days in (30, 3):
+            with self.subTest(days=days):
+                repository = self.folder / f"repository-{days}"
+                arguments = [] if days == 30 else ["--valid-for", str(days)]  # 30 days unless told otherwise
+                done = self.repo(*arguments, repository, package)
+                self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+                release = self.release(repository)
+                date = email.utils.parsedate_to_datetime(release["Date"])
+                valid_until = email.utils.parsedate_to_datetime(release["Valid-Until"])
+                self.assertAlmostEqual((valid_until - date).total_seconds(), days * 86400, delta=120)
+                self.verify(repository)
+
+        repository = self.folder / "repository-3"
+        before = self.release(repository)["Valid-Until"]
+        time.sleep(1.1)  # Release's dates count whole seconds: a re-signing a second later has a later date
+        done = self.repo("--valid-for", "3", "--resign", repository)
+        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+        after = self.release(repository)
+        self.assertGreater(email.utils.parsedate_to_datetime(after["Valid-Until"]),
+                           email.utils.parsedate_to_datetime(before))
+        self.assertIn(package.name, (repository / "dists/stable/main/binary-all/Packages").read_text())
+        self.verify(repository)
+
+        done = self.repo("--valid-for", "0", "--resign", repository)
+        self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+        self.assertNotIn("Valid-Until", self.release(repository), "0 days: no limit")
+
+    def test_repo_refuses_bad_days_and_an_empty_pool_to_resign(self):
+        for arguments in (["--valid-for", "-1"], ["--valid-for", "soon"], ["--valid-for", "99999"]):
+            with self.subTest(arguments=arguments):
+                done = self.repo(*arguments, self.folder / "repository-bad", self.small_package("1.0.3.1"))
+                self.assertEqual(done.returncode, 2)
+        done = self.repo("--resign", self.folder / "repository-empty")
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("no package", done.stderr.decode())
+
+
+class InstalledProgramTest(MainWindowChecks, ShellTestCase):
+    pages = PAGES
+    session_bus = True  # never one that D-Bus would start for the program on its own, and leave behind
 
     def test_installed_read_only_program_keeps_its_settings_in_the_users_folder(self):
-        root = self.unpack()
-        program = root / INSTALL_FOLDER
+        _, package, _, _ = built()
+        root = unpack(package, self.folder.root / "installed")
+        self.addCleanup(lambda: run(["chmod", "-R", "u+w", root]))  # so that the test's folder can go
+        program = root / PROGRAM_FOLDER
+        # The program folder's Service.ini names /etc/veloro/Service.ini, which is the machine's: the unpacked
+        # tree's own conffile takes the link's place.
+        (program / "Service.ini").unlink()
+        shutil.copy(root / "etc/veloro/Service.ini", program / "Service.ini")
         shipped = (program / "Config.ini").read_bytes()
         self.folder.app = program  # the harness points this folder
         self.folder.point_at(self.server.url)
-        run(["chmod", "-R", "a-w", program])
+        run(["chmod", "-R", "a-w", root])
         user = None
         if os.geteuid() == 0:
             # Root writes through any permission: the program runs as a user without rights instead.
@@ -105,11 +383,8 @@ class PackageTest(MainWindowChecks, ShellTestCase):
         else:
             self.assertFalse(os.access(program, os.W_OK), "the program folder is still writable")
 
-        # Started as the menu and the PATH start it, through a link: it still finds its own folder.
-        launcher = self.folder.root / "usr-bin"
-        launcher.mkdir()
-        (launcher / "veloro").symlink_to(program / "veloro")
-        self.folder.app = launcher
+        # Started as the menu and the PATH start it, through the package's own link.
+        self.folder.app = root / "usr/bin"
         shell = self.start_shell(user=user)
         window = self.assert_main_window_shown(shell)
         self.server.wait_for("/ads/ksqd.html")
@@ -122,6 +397,12 @@ class PackageTest(MainWindowChecks, ShellTestCase):
             self.assertEqual(values.get(key), value, f"{key} copied from the shipped Config.ini")
         self.assertEqual((program / "Config.ini").read_bytes(), shipped, "the shipped Config.ini is untouched")
         self.assertEqual(self.display.window_name(window), "维洛影音")
+
+        # The window carries the program's icon for the task bar and Alt+Tab: the unpacked tree is in no icon
+        # theme, so the program folder's icon, whose sizes the tray icon's file has.
+        icon = x11.window_property(self.display.name, window, "_NET_WM_ICON")
+        self.assertIsNotNone(icon, "_NET_WM_ICON on the main window")
+        self.assertIn((icon[0], icon[1]), [(s, s) for s in (16, 24, 32, 48, 64)])
         self.close_and_expect_exit(shell, window)
 
 

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, wait_until
+from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, no_session_bus, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
 OLD, NEW = "1.0.1303.21", "1.0.1303.22"
@@ -21,9 +21,9 @@ OLD, NEW = "1.0.1303.21", "1.0.1303.22"
 # other test shares the loopback, and the repository beside it.
 SERVICE_PORT, REPOSITORY_PORT = 8731, 8732
 REPOSITORY = f"http://127.0.0.1:{REPOSITORY_PORT}/repo/"
-INSTALLED = Path("/opt/veloro")
+INSTALLED = Path("/usr/lib/veloro")
 SOURCE_ENTRY = Path("/etc/apt/sources.list.d/veloro.sources")
-KEYRING = Path("/usr/share/keyrings/veloro-archive-keyring.gpg")
+KEYRING = Path("/etc/apt/keyrings/veloro-archive-keyring.gpg")
 APT_LISTS = Path("/var/lib/apt/lists")
 APT_ARCHIVES = Path("/var/cache/apt/archives")
 PACKAGE = "veloro"
@@ -42,7 +42,8 @@ WEBSITE = "https://www.veloro.example/download/"
 NOBODY = (65534, 65534)
 
 # A system bus of the test's own in a mount namespace of its own, with polkitd and packagekitd on it; polkit lets
-# the user who runs the updater use PackageKit, as an administrator's password would. Private there: /run/dbus,
+# the user who runs the updater use PackageKit and the updater's own action (nothing else that pkexec could run), as
+# an administrator's password would. Private there: /run/dbus,
 # polkit's rules, and apt's sources, lists and caches (PackageKit refreshes every source, and the machine's own
 # cannot be reached from the test's network; the machine's lists stay as they were). The packages installed
 # are the machine's. $1 the bus configuration, $2 the rule, $3 "packagekit" to run packagekitd or "pkexec" for a
@@ -57,12 +58,14 @@ done
 printf '%s\n' "$entry" > /etc/apt/sources.list.d/veloro.sources
 install -d -o _apt -m 700 /var/lib/apt/lists/partial /var/cache/apt/archives/partial
 cp "$rule" /etc/polkit-1/rules.d/50-veloro-test.rules
-bus=$(dbus-daemon --config-file="$bus_config" --fork --print-pid)
-trap 'kill $(jobs -p) $bus 2>/dev/null || true' EXIT
+# The bus, polkitd and packagekitd stay in this script's process group, which the test's cleanup ends.
+dbus-daemon --config-file="$bus_config" --nofork --nopidfile &
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 owned() {
   timeout 30 sh -c "until gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner $1 | grep -q true; do sleep 0.1; done"
+    --method org.freedesktop.DBus.NameHasOwner $1 2>/dev/null | grep -q true; do sleep 0.1; done"
 }
+owned org.freedesktop.DBus
 /usr/lib/polkit-1/polkitd --no-debug &
 owned org.freedesktop.PolicyKit1
 if [ "$packagekit" = packagekit ]; then
@@ -87,7 +90,7 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 </busconfig>
 """
 POLKIT_RULE = """polkit.addRule(function(action, subject) {
-    if ((action.id.indexOf("org.freedesktop.packagekit.") == 0 || action.id == "org.freedesktop.policykit.exec")
+    if ((action.id.indexOf("org.freedesktop.packagekit.") == 0 || action.id == "org.veloro.Veloro.update")
         && subject.user == "nobody") return polkit.Result.YES;
 });
 """
@@ -213,8 +216,8 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
 
     def put_machine_back(self):
         self.end_own_processes()
-        # A plain removal takes the source entry and its key together: a source left without its key would make
-        # every later apt update fail.
+        # A plain removal keeps the source entry and its key together (both conffiles): a source left without its
+        # key would make every later apt update fail.
         subprocess.run(["apt-get", "remove", "-y", "-q", PACKAGE], capture_output=True, timeout=300,
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
         left_by_removal = SOURCE_ENTRY.exists(), KEYRING.exists()
@@ -225,7 +228,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
                        *APT_ARCHIVES.glob(f"{PACKAGE}_*.deb"), *(APT_ARCHIVES / "partial").glob(f"{PACKAGE}_*.deb")]:
             listed.unlink()
         self.assertIsNone(installed_version())
-        self.assertEqual(left_by_removal, (False, False), "the removal leaves neither the source entry nor its key")
+        self.assertEqual(left_by_removal, (True, True), "the removal keeps the source entry with its key")
         self.assertFalse(SOURCE_ENTRY.exists(), "the purge removes the source entry")
         self.assertFalse(KEYRING.exists(), "the purge removes the key")
         self.assertFalse(INSTALLED.exists(), "the program folder is gone")
@@ -251,6 +254,21 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
                                  "Signed-By": str(KEYRING)})
         self.assertEqual(KEYRING.read_bytes(), (self.packages.folder / "operator.public").read_bytes())
         self.assertTrue((INSTALLED / "Update").is_file())
+
+    def test_polkit_knows_the_updaters_action_and_its_helper(self):
+        # pkaction asks polkitd, which reads the actions the package installed, on a system bus of the test's own.
+        root = self.folder.root
+        (root / "system-bus.conf").write_text(SYSTEM_BUS_CONFIG)
+        (root / "polkit.rules").write_text(POLKIT_RULE)
+        out = run(["unshare", "--mount", "--propagation", "private", "sh", "-c", USER_DESKTOP, "sh",
+                   root / "system-bus.conf", root / "polkit.rules", "none",
+                   "pkaction", "--action-id", "org.veloro.Veloro.update", "--verbose"], timeout=120)
+        self.assertIn("org.freedesktop.policykit.exec.path -> /usr/lib/veloro/veloro-update-helper", out)
+        self.assertIn("Authentication is required to upgrade Veloro", out)
+        helper = INSTALLED / "veloro-update-helper"
+        status = helper.stat()
+        self.assertEqual((status.st_uid, status.st_gid, oct(status.st_mode & 0o7777)), (0, 0, "0o755"),
+                         "root's, written by no one else")
 
     def test_forced_upgrade_installs_the_newer_version_and_starts_it(self):
         repository = self.serve_repository("operator")
@@ -315,7 +333,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         for path in [self.folder.home, *self.folder.home.rglob("*")]:
             os.lchown(path, *NOBODY)
         user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
-                    "no_proxy=127.0.0.1"]
+                    "no_proxy=127.0.0.1", f"DBUS_SESSION_BUS_ADDRESS={no_session_bus(self.folder.root)}"]
         updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
                    "env", "-i", *user_env, INSTALLED / "Update"]
         command = self.namespace.command(["unshare", "--mount", "--propagation", "private", "sh", "-c",

@@ -13,7 +13,7 @@ class RecordingServices : public SystemServices {
 public:
     bool network = true;
     std::vector<std::string> linksOpened;
-    // What each openLinkAndReport was given to run when its opener has ended, in order.
+    // What each openSupportLink was given to run when its opener has ended, in order.
     std::vector<std::function<void(bool handled)>> openerReports;
     std::vector<std::string> programsStarted;
     std::vector<std::string> autostartCalls;  // "register NAME COMMAND" or "remove NAME"
@@ -23,7 +23,7 @@ public:
 
     bool networkAvailable() override { return network; }
     void openLink(const std::string& link) override { linksOpened.push_back(link); }
-    void openLinkAndReport(const std::string& link, std::function<void(bool handled)> done) override {
+    void openSupportLink(const std::string& link, std::function<void(bool handled)> done) override {
         linksOpened.push_back(link);
         openerReports.push_back(std::move(done));
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "windows/common/appcontext.h"
+#include "windows/common/browsersetup.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/main/sessionwindows.h"
 #include "tests/support/pageserver.h"
@@ -19,10 +20,12 @@ struct TestApp {
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(dir.file("Config.ini"));
         view.attach(ctx);
+        setUpBrowsers(ctx);
     }
     ~TestApp() {
         windows.closeAll();
         WindowRegistry::deleteAllWindows();
+        forgetBrowserSetup();
     }
 
     TempDir dir;

@@ -181,9 +181,9 @@ TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     site["ads/zdylm1dz.html"] = "http://127.0.0.1:8731/games/";
     site["ads/wz3kg.html"] = kOffGbk;
     site["ads/ads1rn.html"] = "\xD0\xC2\xC6\xAC";  // 新片
-    site["ads/ads1dz.html"] = "mailto:ads@video.example\r\n";
+    site["ads/ads1dz.html"] = "https://video.example/promo\r\n";
     site["ads/wz2kg.html"] = kOnGbk;
-    site["ads/ads2dz.html"] = "javascript:alert(1)";
+    site["ads/ads2dz.html"] = "mailto:ads@video.example?attach=/etc/shadow";
     site["ads/btsj.html"] = "1.5";
     writeSite(site);
     test::ToolRun result = show();
@@ -191,7 +191,7 @@ TEST_F(PagesTool, ShowTellsWhatTheShellWillDo) {
     for (std::string expected : {"Start-up: server mode", "Program names:\n  Simplified Chinese: \"维洛\"",
                                  "  1 {DIR}/index.html\n  2 {DIR}/ads/tv.html\n  3 {DIR}/ads/app.html\n",
                                  "  4 \"http://127.0.0.1:8731/games/\"\n  5 hidden\n",
-                                 "  1 main window: shown, \"新片\", opens \"mailto:ads@video.example\"\n",
+                                 "  1 main window: shown, \"新片\", opens \"https://video.example/promo\"\n",
                                  "  2 player window: shown, \"维洛\", opens nothing\n",
                                  "  3 application window: hidden", "Forced upgrade: off\n",
                                  "Backdrop advertisement: on, first after 60 s, then every 1.5 s, page {DIR}/ads/beitou.html\n",
@@ -238,13 +238,13 @@ TEST_F(PagesTool, ShowTellsWhatTheProceduresDidWithEachPage) {
           "address that does not load"}},
         {{{"ads/zdylm1.html", kOffGbk}, {"ads/zdylm1dz.html", "games/"}, {"ads/zdylm2.html", neitherOn}},
          {"  4 hidden\n  5 \"http://127.0.0.1:8731/x.html\""}},
-        // Text advertisement links that open nothing, and the empty link that the shell hands over all the same.
+        // Text advertisement links that open nothing: anything but a web address, the empty text too.
         {{{"ads/ads1dz.html", "file:///etc/passwd"},
-          {"ads/ads2dz.html", "www.video.example/offer"},
+          {"ads/ads2dz.html", "smb://share.example/public/run.desktop"},
           {"ads/ads3dz.html", ""},
           {"ads/ads4dz.html", "vbscript:msgbox"}},
          {"  1 main window: shown, \"维洛\", opens nothing", "  2 player window: shown, \"维洛\", opens nothing",
-          "  3 application window: shown, \"维洛\", opens (empty)",
+          "  3 application window: shown, \"维洛\", opens nothing",
           "  4 second application window: shown, \"维洛\", opens nothing"}},
         {{{"ads/wz2kg.html", neitherOn}, {"ads/wz3kg.html", "-"}, {"ads/ads4rn.html", "-"}},
          {"  2 player window: hidden", "  3 application window: hidden",

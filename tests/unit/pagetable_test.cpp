@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", true},  // opened as it is
         BodyCase{"AddressEmpty", PageKind::Address, "", false},
         BodyCase{"LinkWeb", PageKind::Link, "https://video.example/promo\n", true},
-        BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example", true},
+        BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example?attach=/etc/shadow", false},
+        BodyCase{"LinkShare", PageKind::Link, "smb://share.example/public/run.desktop", false},
+        BodyCase{"LinkUpperCaseWeb", PageKind::Link, "HTTP://video.example/promo", true},
         BodyCase{"LinkScript", PageKind::Link, " javascript:alert(1)", false},
         BodyCase{"LinkNoScheme", PageKind::Link, "www.video.example", false},
         BodyCase{"TextChinese", PageKind::Text, "\xCE\xAC\xC2\xE5", true},
@@ -118,6 +120,19 @@ TEST(PageTable, EveryPageOnceWithTheVersionPageNamedAfterThisVersion) {
     EXPECT_EQ(findServerPage("")->kind, PageKind::Page);
     EXPECT_EQ(findServerPage("ads/index.html"), nullptr);
     EXPECT_EQ(findServerPage("ksqd.html"), nullptr);
+}
+
+TEST(PageTable, EachLanguagesNamePageIsItsProgramNameText) {
+    const std::pair<Language, std::string_view> cases[] = {{Language::SimplifiedChinese, "ads/namejt.html"},
+                                                           {Language::TraditionalChinese, "ads/nameft.html"},
+                                                           {Language::English, "ads/nameyy.html"}};
+    for (const auto& [language, path] : cases) {
+        EXPECT_EQ(languageInfo(language).namePage, path);
+        const PageInfo* info = findServerPage(path);
+        ASSERT_NE(info, nullptr) << path;
+        EXPECT_EQ(info->kind, PageKind::Text) << path;
+        EXPECT_TRUE(info->gate.empty()) << path;
+    }
 }
 
 TEST(PeriodToMilliseconds, TruncatesSecondsTimesAThousand) {

@@ -114,15 +114,5 @@ TEST(AddressFromText, StripsBlanksAndControlsAroundAndTabsAndLineBreaksInside) {
     EXPECT_FALSE(isWebAddress(addressFromText("http://a/\x02" "b")));
 }
 
-TEST(IsOpenableLink, AnySchemeButThoseThatOpenLocalFilesOrRunScript) {
-    for (const char* yes : {"http://a/", "HTTPS://a b", "mailto:ads@video.example", "tencent://message/?uin=1",
-                            "weixin://dl/chat", "x-scheme+1.2-b:thing"})
-        EXPECT_TRUE(isOpenableLink(yes)) << yes;
-    for (const char* no : {"", "file:///etc/passwd", "FILE:/tmp/x", "javascript:alert(1)", "JavaScript:x", "vbscript:msgbox",
-                           "data:text/html,<script>x</script>", "/home/user/run.sh", "www.example.test", ":x",
-                           "1http://a/", "ht tp://a/"})
-        EXPECT_FALSE(isOpenableLink(no)) << no;
-}
-
 }  // namespace
 }  // namespace veloro

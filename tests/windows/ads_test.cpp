@@ -54,27 +54,28 @@ TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
     EXPECT_EQ(app.server.paths(), Paths{"/ads/ads2dz.html"});
     app.server.set("/ads/ads2dz.html", "", 500);
     QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(app.system.linksOpened.back(), "");  // a failed fetch still opens the empty text
+    EXPECT_EQ(app.system.linksOpened.size(), 1u) << "a failed fetch opens nothing";
 }
 
-TEST_F(TextAdvertisement, APressOpensNoLinkThatOpensLocalFilesOrRunsScript) {
+TEST_F(TextAdvertisement, APressOpensWebAddressesAlone) {
     TransparentLabel* l = label();
     l->show();
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(document.cookie)", "FILE:/tmp/x",
-                                " vbscript:msgbox(1)", "data:text/html,<script>alert(1)</script>", "www.example.test",
-                                "/home/user/run.sh"}) {
+    const Paths refused = {"file:///etc/passwd", "javascript:alert(document.cookie)", "FILE:/tmp/x",
+                           " vbscript:msgbox(1)", "data:text/html,<script>alert(1)</script>", "www.example.test",
+                           "/home/user/run.sh", "smb://share.example/public/run.desktop", "sftp://host.example/",
+                           "nfs://host.example/export", "apt:evil", "vscode://file/etc/passwd", "help:gnome-help",
+                           "view-source:file:///etc/passwd", "mailto:ads@example.test?attach=/etc/shadow",
+                           "tencent://message/?uin=1", ""};
+    for (const std::string& address : refused) {
         app.server.set("/ads/ads2dz.html", address);
         QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(app.system.linksOpened, Paths{}) << address;
     }
-    // The link is read as a browser reads it; a mail or messenger link is the advertisement's own.
-    for (const char* address : {" HTTPS://example.test/a b\r\n", "mailto:ads@example.test", "tencent://message/?uin=1"}) {
-        app.server.set("/ads/ads2dz.html", address);
-        QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
-    }
-    EXPECT_EQ(app.system.linksOpened,
-              (Paths{"HTTPS://example.test/a b", "mailto:ads@example.test", "tencent://message/?uin=1"}));
-    EXPECT_EQ(app.server.paths(), Paths(10, "/ads/ads2dz.html"));
+    // The link is read as a browser reads it.
+    app.server.set("/ads/ads2dz.html", " HTTPS://example.test/a b\r\n");
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(app.system.linksOpened, Paths{"HTTPS://example.test/a b"});
+    EXPECT_EQ(app.server.paths(), Paths(refused.size() + 1, "/ads/ads2dz.html"));
 }
 
 class Popups : public ::testing::Test {

@@ -183,9 +183,11 @@ TEST_F(BackdropTimer, SwitchOffStopsItAndAnyOtherTextLeavesItTickingWithoutEffec
 TEST(MemoryTimer, TrimsTheWorkingSetEveryTwoHundredMilliseconds) {
     test::TestApp app;
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
-    EXPECT_EQ(w->内存时钟->interval(), 200);
+    auto* tick = w->findChild<Timer*>(QStringLiteral("内存时钟"));
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->interval(), 200);
     const int before = app.system.trims;
-    QSignalSpy ticks(w->内存时钟, &QTimer::timeout);
+    QSignalSpy ticks(tick, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(2000));
     EXPECT_EQ(app.system.trims, before + ticks.count());
     EXPECT_GT(app.system.trims, 0);

@@ -7,15 +7,30 @@
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <filesystem>
 #include <vector>
 
+#include "platform/system/files.h"
 #include "platform/ui/window.h"
+#include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"
+#include "tests/support/tempdir.h"
 
 namespace veloro {
 namespace {
 
+// The program's own pages for one test.
+struct OwnPages {
+    explicit OwnPages(const std::string& folder) { Browser::setOwnPagesFolder(QString::fromStdString(folder)); }
+    ~OwnPages() { Browser::setOwnPagesFolder(QString()); }
+};
+
+const std::string kLoadingPage = std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html";
+
 TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
+    OwnPages own(std::string(VELORO_PROGRAM_FOLDER) + "/Html");
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;
     auto* browser = new Browser(system, &window);
@@ -26,21 +41,21 @@ TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
     EXPECT_TRUE(browser->url().isEmpty());
 
     // The first page loaded is the only one: nothing loaded before it, nothing to go back to.
-    browser->navigate(std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html");
+    browser->navigate(kLoadingPage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
     EXPECT_EQ(started.count(), 1);
     EXPECT_FALSE(browser->history()->canGoBack());
 }
 
 TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
+    OwnPages own(std::string(VELORO_PROGRAM_FOLDER) + "/Html");
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;
     auto* browser = new Browser(system, &window);
     browser->setGeometry(0, 0, 400, 300);
     window.show();
     QSignalSpy completed(browser, &Browser::documentCompleted);
-    const std::string page = std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html";
-    browser->navigate(page);
+    browser->navigate(kLoadingPage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
 
     browser->hideAndDiscard();
@@ -50,34 +65,106 @@ TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
     browser->show();
     EXPECT_EQ(browser->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 2; }, 30000));
-    EXPECT_EQ(browser->url(), QUrl::fromLocalFile(QString::fromStdString(page)));
+    EXPECT_EQ(browser->url(), QUrl::fromLocalFile(QString::fromStdString(kLoadingPage)));
 }
 
-}  // namespace
-}  // namespace veloro
+// What the program itself loads: web addresses, about:blank and the files of its own pages'
+// folder, links resolved; nothing else, however it is written.
+TEST(Browser, TheProgramLoadsWebAddressesAboutBlankAndItsOwnPagesAlone) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("Html/sub"));
+    std::filesystem::create_directories(dir.file("Html2"));
+    for (const char* f : {"Html/Loading.html", "Html/sub/Error.html", "Html2/x.html", "secret.html"})
+        writeFileAtomically(dir.file(f), "<html></html>");
+    std::filesystem::create_symlink(dir.file("secret.html"), dir.file("Html/link.html"));
+    OwnPages own(dir.file("Html"));
+    auto file = [&](const char* f) { return QUrl::fromLocalFile(QString::fromStdString(dir.file(f))); };
+    for (const QUrl& yes : {QUrl("http://127.0.0.1:8731/"), QUrl("https://video.example/a b"), QUrl("HTTP://VIDEO.EXAMPLE/"),
+                            QUrl("about:blank"), file("Html/Loading.html"), file("Html/sub/Error.html"),
+                            file("Html/sub/../Loading.html")})
+        EXPECT_TRUE(Browser::mayLoad(yes)) << yes.toString().toStdString();
+    for (const QUrl& no : {file("secret.html"), file("Html/link.html"), file("Html/../secret.html"), file("Html2/x.html"),
+                           file("Html/missing.html"), file("Html/sub"), file("Html"),
+                           QUrl("file://host.example" + QString::fromStdString(dir.file("Html/Loading.html"))),
+                           QUrl("file:///etc/passwd"), QUrl("data:text/html,<script>x</script>"),
+                           QUrl("javascript:alert(1)"), QUrl("view-source:http://a/"), QUrl("about:version"),
+                           QUrl("about:blank#x"), QUrl("chrome://settings"), QUrl("qrc:/x.html"), QUrl("ftp://a/"),
+                           QUrl("smb://share.example/run.desktop"), QUrl("games/index.html"), QUrl("http://"), QUrl()})
+        EXPECT_FALSE(Browser::mayLoad(no)) << no.toString().toStdString();
 
-namespace veloro {
-namespace {
+    OwnPages none(QString().toStdString());
+    EXPECT_FALSE(Browser::mayLoad(file("Html/Loading.html"))) << "no own pages before the folder is set";
+}
+
+TEST(Browser, ARefusedAddressIsNeverLoaded) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("Html"));
+    writeFileAtomically(dir.file("Html/Loading.html"), "<html><body>own</body></html>");
+    test::PageServer server;
+    // A local page a page got saved: were it loaded, it would report to the server.
+    writeFileAtomically(dir.file("evil.html"), "<html><body><img src='" + server.base() + "stolen'></body></html>");
+    OwnPages own(dir.file("Html"));
+    Window window({{400, 300}, "t", false});
+    test::RecordingServices system;
+    auto* browser = new Browser(system, &window);
+    window.show();
+    QSignalSpy started(browser, &QWebEngineView::loadStarted);
+    QSignalSpy completed(browser, &Browser::documentCompleted);
+    for (const std::string& refused : {dir.file("evil.html"), "file://" + dir.file("evil.html"), std::string("data:text/html,x"),
+                                       std::string("javascript:location='file://") + dir.file("evil.html") + "'"})
+        browser->navigate(refused);
+    // The own page after them is the first thing the browser loads.
+    browser->navigate(dir.file("Html/Loading.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(browser->url(), QUrl::fromLocalFile(QString::fromStdString(dir.file("Html/Loading.html"))));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(Browser, LocalContentReadsNoFileAndReachesNoServer) {
+    QWebEngineSettings* settings = Browser::sharedProfile()->settings();
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+}
 
 // A page's new window that no handler cancels goes to the user's web browser: web addresses
-// alone, each as the page asked for it; a cancelled one goes nowhere.
-TEST(Browser, ANewWindowLeftAloneOpensInTheWebBrowserForWebAddressesAlone) {
+// alone, each as the page asked for it, and only at the user's click; a cancelled one goes nowhere.
+class NewWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        browser = new Browser(system, &window);
+        browser->setGeometry(0, 0, 400, 300);
+        window.show();
+        QObject::connect(browser, &Browser::newWindowRequested, browser, [this](NewWindowRequest& request) {
+            requested.push_back(request.address);
+            request.cancel = cancel;
+        });
+    }
+    // A page that is one link to the address, filling it, and a script that opens it by itself.
+    void showLinkTo(const QString& address) {
+        QSignalSpy completed(browser, &Browser::documentCompleted);
+        browser->page()->setHtml(QStringLiteral("<html><body style='margin:0'><a href='%1' target='_blank' "
+                                                "style='position:fixed;left:0;top:0;right:0;bottom:0'>ad</a></body></html>")
+                                     .arg(address.toHtmlEscaped()),
+                                 QUrl("http://127.0.0.1:1/ads/youtan.html"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser->focusProxy() != nullptr; }, 10000));
+    }
+    void clickAndWait() {
+        const size_t before = requested.size();
+        QWidget* input = browser->focusProxy();
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 10000));
+    }
+    Window window{{{400, 300}, "t", false}};
     test::RecordingServices system;
-    Window window({{400, 300}, "t", false});
-    auto* browser = new Browser(system, &window);
-    browser->setGeometry(0, 0, 400, 300);
-    window.show();
-    QSignalSpy completed(browser, &Browser::documentCompleted);
-    browser->setHtml("<html><body>ad</body></html>", QUrl("http://127.0.0.1:1/ads/youtan.html"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
-
-    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    Browser* browser = nullptr;
     std::vector<QUrl> requested;
     bool cancel = false;
-    QObject::connect(browser, &Browser::newWindowRequested, browser, [&](NewWindowRequest& request) {
-        requested.push_back(request.address);
-        request.cancel = cancel;
-    });
+};
+
+TEST_F(NewWindows, AClickThroughLeftAloneOpensInTheWebBrowserForWebAddressesAlone) {
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     struct Case {
         const char* asked;
         const char* opened;  // nullptr: nothing opened
@@ -86,19 +173,33 @@ TEST(Browser, ANewWindowLeftAloneOpensInTheWebBrowserForWebAddressesAlone) {
     for (const Case& c : {Case{"https://ads.example/click?id=7&to=a%20b", "https://ads.example/click?id=7&to=a%20b", false},
                           Case{"HTTP://Ads.Example/影音", "http://ads.example/%E5%BD%B1%E9%9F%B3", false},
                           Case{"tencent://message/?uin=1", nullptr, false},
+                          Case{"smb://share.example/public/run.desktop", nullptr, false},
                           Case{"ftp://ads.example/a", nullptr, false},
                           Case{"http://ads.example/kept", nullptr, true}}) {
-        const size_t before = requested.size();
+        SCOPED_TRACE(c.asked);
         system.linksOpened.clear();
         cancel = c.cancelled;
-        browser->page()->runJavaScript(QStringLiteral("window.open('%1')").arg(QString::fromUtf8(c.asked)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 10000)) << c.asked;
+        showLinkTo(QString::fromUtf8(c.asked));
+        clickAndWait();
         if (c.opened)
-            EXPECT_EQ(system.linksOpened, std::vector<std::string>{c.opened}) << c.asked;
+            EXPECT_EQ(system.linksOpened, std::vector<std::string>{c.opened});
         else
-            EXPECT_TRUE(system.linksOpened.empty()) << c.asked << " opened " << system.linksOpened.front();
+            EXPECT_EQ(system.linksOpened, std::vector<std::string>{});
     }
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore) << "no window of the program's own";
+}
+
+// As in the browsers users trust, a page's script alone sends nothing to the user's browser;
+// the handlers still see each request (the program's own windows follow their own rules).
+TEST_F(NewWindows, APopUpWithoutTheUsersClickOpensNothing) {
+    showLinkTo("https://ads.example/click");
+    for (int i = 1; i <= 3; ++i) {
+        browser->page()->runJavaScript(QStringLiteral("window.open('https://ads.example/pop%1')").arg(i));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == size_t(i); }, 10000)) << i;
+    }
+    EXPECT_EQ(system.linksOpened, std::vector<std::string>{});
+    clickAndWait();
+    EXPECT_EQ(system.linksOpened, std::vector<std::string>{"https://ads.example/click"});
 }
 
 }  // namespace

@@ -49,10 +49,23 @@ protected:
     DesktopServices desktop;
 };
 
-TEST_F(Desktop, TheLinkReachesTheOpenerUnchangedAsOneArgument) {
-    const std::string link = "tencent://message/?uin=123&Site=维洛 影音&Menu=yes";
+TEST_F(Desktop, AWebAddressReachesTheOpenerUnchangedAsOneArgument) {
+    const std::string link = "http://ads.example/影音 a?x=1&y=%20";
     desktop.openLink(link);
     EXPECT_EQ(waitForFile(dir.file("opened")), link + std::string(1, '\0'));
+}
+
+// Whoever asks, the general entry hands web addresses alone to the opener: the addresses before
+// the last one never start it, so the last is the one thing it was given.
+TEST_F(Desktop, TheOpenerGetsNothingButWebAddresses) {
+    for (const char* refused : {"smb://share.example/public/run.desktop", "sftp://host.example/", "nfs://host.example/x",
+                                "apt:evil", "vscode://file/etc/passwd", "help:gnome-help", "view-source:file:///etc/passwd",
+                                "mailto:a@example.test?attach=/etc/shadow", "javascript:alert(1)", "data:text/html,x",
+                                "file:///etc/passwd", "/usr/bin/xterm", "--help", "", " http://a/",
+                                "http://a/\n--x", "tencent://message/?uin=1&Site=V&Menu=yes"})
+        desktop.openLink(refused);
+    desktop.openLink("HTTP://ADS.EXAMPLE/");
+    EXPECT_EQ(waitForFile(dir.file("opened")), std::string("HTTP://ADS.EXAMPLE/") + '\0');
 }
 
 TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {
@@ -61,33 +74,50 @@ TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {
                         "#!/bin/sh\nout=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
                         "printf '%s\\n%s\\n' \"$out\" \"$err\" > \"" + dir.file("outputs") + "\"\n"
                         "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-    desktop.openLink("tencent://message/?uin=1&Site=x&Menu=yes");
+    desktop.openLink("http://ads.example/");
     EXPECT_EQ(waitForFile(dir.file("outputs")), "/dev/null\n/dev/null\n");
 }
 
 // The opener's exit code tells whether anything handles the link, as xdg-open's does; the call
-// returns while the opener still runs.
-TEST_F(Desktop, TheOpenerReportsLaterWhetherAnythingHandlesTheLink) {
+// returns while the opener still runs. The messenger link reaches it unchanged: blanks and
+// Chinese characters as they are.
+TEST_F(Desktop, TheSupportLinkOpenerReportsLaterWhetherAnythingHandlesTheLink) {
     writeFileAtomically(dir.file("bin/xdg-open"),
                         "#!/bin/sh\nwhile [ ! -e \"" + dir.file("go") + "\" ]; do sleep 0.05; done\n"
-                        "case \"$1\" in http://*) exit 0;; esac\nexit 3\n");
+                        "printf '%s\\0' \"$1\" >> \"" + dir.file("opened") + "\"\n"
+                        "case \"$1\" in *uin=1\\&*) exit 0;; esac\nexit 3\n");
     std::vector<std::pair<std::string, bool>> reports;
-    for (const std::string link : {"http://www.veloro.example/", "tencent://message/?uin=1&Site=维洛&Menu=yes"})
-        desktop.openLinkAndReport(link, [&reports, link](bool handled) { reports.emplace_back(link, handled); });
+    for (const std::string link : {"tencent://message/?uin=1&Site=维洛 影音&Menu=yes", "tencent://message/?uin=2&Site=维洛&Menu=yes"})
+        desktop.openSupportLink(link, [&reports, link](bool handled) { reports.emplace_back(link, handled); });
     QTest::qWait(0);
     EXPECT_TRUE(reports.empty()) << "reported before the opener ended";
     writeFileAtomically(dir.file("go"), "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 10000));
     std::sort(reports.begin(), reports.end());
-    EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"http://www.veloro.example/", true},
-                                                                  {"tencent://message/?uin=1&Site=维洛&Menu=yes", false}}));
+    EXPECT_EQ(reports, (std::vector<std::pair<std::string, bool>>{{"tencent://message/?uin=1&Site=维洛 影音&Menu=yes", true},
+                                                                  {"tencent://message/?uin=2&Site=维洛&Menu=yes", false}}));
+    const std::string opened = readWholeFile(dir.file("opened"));
+    EXPECT_NE(opened.find(std::string("tencent://message/?uin=1&Site=维洛 影音&Menu=yes") + '\0'), std::string::npos) << opened;
 
     // No opener on the PATH at all: nothing handles the link either.
     qputenv("PATH", QByteArray::fromStdString(dir.file("nowhere")));
     std::optional<bool> handled;
-    desktop.openLinkAndReport("tencent://message/?uin=1", [&handled](bool h) { handled = h; });
+    desktop.openSupportLink("tencent://message/?uin=1&Site=V&Menu=yes", [&handled](bool h) { handled = h; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled.has_value(); }, 10000));
     EXPECT_FALSE(*handled);
+}
+
+// The support entry takes the one link the program builds, and nothing else: a web address or a
+// link of another form is reported as not handled, and the opener never starts.
+TEST_F(Desktop, TheSupportEntryRefusesEveryOtherLink) {
+    std::vector<bool> reports;
+    for (const char* refused : {"http://ads.example/", "smb://share.example/run.desktop",
+                                "tencent://message/?uin=1&Site=V&x=1&Menu=yes", "tencent://message/?uin=1&Site=V\n&Menu=yes"})
+        desktop.openSupportLink(refused, [&reports](bool handled) { reports.push_back(handled); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 4; }, 10000));
+    EXPECT_EQ(reports, std::vector<bool>(4, false));
+    desktop.openLink("http://last.example/");
+    EXPECT_EQ(waitForFile(dir.file("opened")), std::string("http://last.example/") + '\0');
 }
 
 // Resident memory of this process, from /proc.

@@ -110,7 +110,7 @@ TEST(CloseButton, ToTheTrayAndBackWithOneIconHoweverOftenItIsSet) {
     w->关闭按钮->click();
     EXPECT_EQ(s.state(), After::Hidden);
     EXPECT_EQ(w->trayIcon->tip(), "点击本图标显示主程序");
-    EXPECT_TRUE(w->内存时钟->isRunning()) << "the timers go on in the tray";
+    EXPECT_TRUE(w->findChild<Timer*>(QStringLiteral("内存时钟"))->isRunning()) << "the timers go on in the tray";
     emit w->trayIcon->activated(1);
     EXPECT_EQ(s.state(), After::Shown);
     w->关闭按钮->click();

@@ -70,8 +70,10 @@ TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
     EXPECT_FALSE(w->图片框2->pixmap().isNull());
     EXPECT_FALSE(w->图片框1->pixmap().isNull());
     EXPECT_TRUE(w->关闭按钮->hasPicture());
-    EXPECT_TRUE(w->内存时钟->isRunning());
-    EXPECT_EQ(w->内存时钟->interval(), 200);
+    auto* memoryTick = w->findChild<Timer*>(QStringLiteral("内存时钟"));
+    ASSERT_NE(memoryTick, nullptr);
+    EXPECT_TRUE(memoryTick->isRunning());
+    EXPECT_EQ(memoryTick->interval(), 200);
     EXPECT_EQ(w->背投时钟->interval(), 60000);
 }
 

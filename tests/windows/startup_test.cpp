@@ -133,7 +133,7 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
         EXPECT_EQ(w->栏目1标签->text(), "影视片库");
         EXPECT_EQ(w->WebBrowser2->geometry(), QRect(296, 8, 100, 100));
         EXPECT_TRUE(w->WebBrowser1->page()->requestedUrl().isEmpty());
-        EXPECT_TRUE(w->内存时钟->isRunning());
+        EXPECT_TRUE(w->findChild<Timer*>(QStringLiteral("内存时钟"))->isRunning());
         EXPECT_EQ(fresh.windows.find<SidePopupWindow>(), nullptr);
     }
 }

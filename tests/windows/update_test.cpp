@@ -218,13 +218,15 @@ protected:
     QByteArray savedPath_;
 };
 
+constexpr char kHelper[] = "/usr/lib/veloro/veloro-update-helper";
+
 TEST_F(AptThroughPkexec, FollowsAptsStatusLinesStepByStep) {
     standIn("echo 'dlstatus:1:50:Retrieving the lists'\n"
             "echo 'Get:1 http://127.0.0.1:8732/repo stable InRelease'\n"
             "echo upgrade-step:install\n"
             "echo 'dlstatus:1:50:Retrieving veloro'\n"
             "echo 'pmstatus:veloro:50:Unpacking veloro'\n");
-    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, kHelper);
     std::vector<std::pair<PackageUpgrade::Step, int>> seen;
     QObject::connect(&upgrade, &PackageUpgrade::progress, [&](PackageUpgrade::Step s, int p) { seen.emplace_back(s, p); });
     QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
@@ -237,16 +239,28 @@ TEST_F(AptThroughPkexec, FollowsAptsStatusLinesStepByStep) {
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(finished.at(0).at(0).value<PackageUpgrade::Outcome>(), PackageUpgrade::Outcome::NothingNewer)
         << "apt succeeded and the version is as it was";
-    // One password for both steps: the whole script goes to pkexec, the package as an argument
-    // of its own, and no repository entry when the package has none.
-    const std::string args = arguments();
-    EXPECT_EQ(args.rfind("/bin/sh\n-c\n", 0), 0u) << args;
-    EXPECT_NE(args.find("\nsh\nno-such-package-veloro\n\n"), std::string::npos) << args;
+    // pkexec is given the installed helper and the package's name, nothing else: no shell and
+    // no script that the polkit action would not name.
+    EXPECT_EQ(arguments(), std::string(kHelper) + "\nno-such-package-veloro\n");
+}
+
+TEST_F(AptThroughPkexec, AsRootTheHelperRunsItselfWithThePackageAlone) {
+    const std::string helper = bin_.file("helper");
+    std::ofstream(helper) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << bin_.file("arguments")
+                          << "\necho upgrade-step:install\n";
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    standIn("echo pkexec was run\nexit 1\n");
+    AptUpgrade upgrade(AptUpgrade::Rights::Root, QString::fromStdString(helper));
+    QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
+    upgrade.start(QStringLiteral("no-such-package-veloro"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished.at(0).at(0).value<PackageUpgrade::Outcome>(), PackageUpgrade::Outcome::NothingNewer);
+    EXPECT_EQ(arguments(), "no-such-package-veloro\n");
 }
 
 TEST_F(AptThroughPkexec, ARefusedPasswordIsAFailure) {
     standIn("echo 'Error executing command as another user: Not authorized' >&2\nexit 127\n");
-    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, kHelper);
     QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
     upgrade.start(QStringLiteral("no-such-package-veloro"));
     ASSERT_TRUE(finished.wait(10000));
@@ -256,7 +270,7 @@ TEST_F(AptThroughPkexec, ARefusedPasswordIsAFailure) {
 
 TEST_F(AptThroughPkexec, NoPkexecAtAllIsAFailure) {
     qputenv("PATH", QByteArray::fromStdString(bin_.path()));  // an empty folder: nothing to run
-    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, "/nonexistent/veloro.sources");
+    AptUpgrade upgrade(AptUpgrade::Rights::Pkexec, kHelper);
     QSignalSpy finished(&upgrade, &PackageUpgrade::finished);
     upgrade.start(QStringLiteral("veloro"));
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));

@@ -85,7 +85,7 @@ public:
     bool networkAvailable() override { return true; }
     void openLink(const std::string& link) override { step_.linksOpened.push_back(link); }
     // Nothing here handles the link, so the session tells which account the chat was for.
-    void openLinkAndReport(const std::string& link, std::function<void(bool)> done) override {
+    void openSupportLink(const std::string& link, std::function<void(bool)> done) override {
         step_.linksOpened.push_back(link);
         done(false);
     }

@@ -48,6 +48,9 @@ GLYPH_HOVER = (255, 255, 255)
 HOVER_PLATE = (255, 255, 255, 26)  # translucent white over the gradient
 CLOSE_RED = (200, 50, 50)
 
+# The program's icon in the hicolor theme, px.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+
 # Settings/About dialog.
 DLG_W, DLG_H = 552, 352
 DLG_HEADER_H = 34
@@ -270,8 +273,8 @@ class Writer:
     def png(self, rel, im):
         im.save(self.path(rel), "PNG", optimize=False)
 
-    def text(self, rel, content, encoding):
-        with open(self.path(rel), "w", encoding=encoding, newline="\r\n") as f:
+    def text(self, rel, content, encoding, newline="\r\n"):
+        with open(self.path(rel), "w", encoding=encoding, newline=newline) as f:
             f.write(content)
 
 
@@ -279,9 +282,10 @@ class Writer:
 # Emblem: an orange disc with a white play triangle
 # --------------------------------------------------------------------------
 
-def rounded_polygon(d, pts, r, fill):
-    """Fills a convex polygon whose corners are rounded with radius r while
-    keeping the outline where the sharp polygon would be."""
+def inset_polygon(pts, r):
+    """The corners of a convex polygon moved inward by r along every edge: the
+    polygon that, outlined with a round pen of width 2r, fills the original
+    outline with rounded corners."""
     n = len(pts)
     gx = sum(p[0] for p in pts) / n
     gy = sum(p[1] for p in pts) / n
@@ -302,11 +306,30 @@ def rounded_polygon(d, pts, r, fill):
         den = e0[0] * e1[1] - e0[1] * e1[0]
         t = ((p1[0] - p0[0]) * e1[1] - (p1[1] - p0[1]) * e1[0]) / den
         inset.append((p0[0] + e0[0] * t, p0[1] + e0[1] * t))
+    return inset
+
+
+def rounded_polygon(d, pts, r, fill):
+    """Fills a convex polygon whose corners are rounded with radius r while
+    keeping the outline where the sharp polygon would be."""
+    inset = inset_polygon(pts, r)
+    n = len(inset)
     d.polygon(inset, fill=fill)
     for i in range(n):
         d.line([inset[i], inset[(i + 1) % n]], fill=fill, width=int(round(2 * r)))
     for (x, y) in inset:
         d.ellipse([x - r, y - r, x + r, y + r], fill=fill)
+
+
+def play_triangle(s):
+    """The play triangle on a disc of diameter s, nudged right so it looks
+    centred in the disc, and its corner radius."""
+    cx = s * 0.5 + s * 0.045
+    cy = s * 0.5
+    half_h = s * 0.25
+    return ([(cx - half_h * 0.82, cy - half_h),
+             (cx - half_h * 0.82, cy + half_h),
+             (cx + half_h * 0.98, cy)], s * 0.035)
 
 
 def emblem(size, scale=8):
@@ -323,17 +346,34 @@ def emblem(size, scale=8):
         rim = max(1, s // 64)
         d.ellipse([0, 0, s - 1, s - 1], outline=(200, 88, 14), width=rim)
 
-    # Play triangle, nudged right so it looks centred in the disc.
-    cx = s * 0.5 + s * 0.045
-    cy = s * 0.5
-    half_h = s * 0.25
-    tri = [(cx - half_h * 0.82, cy - half_h),
-           (cx - half_h * 0.82, cy + half_h),
-           (cx + half_h * 0.98, cy)]
-    rounded_polygon(d, tri, s * 0.035, (255, 255, 255))
+    tri, r = play_triangle(s)
+    rounded_polygon(d, tri, r, (255, 255, 255))
 
     disc.putalpha(mask)
     return disc.resize((size, size), Image.Resampling.LANCZOS)
+
+
+def emblem_svg():
+    """The emblem as a scalable picture, drawn as emblem() draws it: the disc's
+    gradient, its rim, the triangle with rounded corners."""
+    s = 64
+    tri, r = play_triangle(s)
+    points = " ".join("%.3f,%.3f" % p for p in inset_polygon(tri, r))
+    hexc = lambda c: "#%02x%02x%02x" % c[:3]
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+        '  <defs>\n'
+        '    <linearGradient id="disc" x1="0" y1="0" x2="0" y2="1">\n'
+        '      <stop offset="0" stop-color="%s"/>\n'
+        '      <stop offset="1" stop-color="%s"/>\n'
+        '    </linearGradient>\n'
+        '  </defs>\n'
+        '  <circle cx="%g" cy="%g" r="%g" fill="url(#disc)" stroke="%s" stroke-width="1"/>\n'
+        '  <polygon points="%s" fill="#ffffff" stroke="#ffffff" stroke-width="%.3f" stroke-linejoin="round"/>\n'
+        '</svg>\n'
+        % (s, s, s, s, hexc(ACCENT_LIGHT), hexc(ACCENT_DARK), s / 2, s / 2, s / 2 - 0.5,
+           hexc((200, 88, 14)), points, 2 * r))
 
 
 def emblem_on(background, size, offset):
@@ -619,8 +659,11 @@ def build(out_root, font_path):
 
     # Tray icon.
     w.ico("data/Icon/TrayLOGO.ico", [emblem(s) for s in (64, 48, 32, 24, 16)])
-    # The launcher's icon in the package (hicolor 64x64).
-    w.png("packaging/veloro.png", emblem(64))
+    # The program's icon in the package's icon theme (hicolor): every size a
+    # desktop asks for, and the scalable picture.
+    for size in ICON_SIZES:
+        w.png("packaging/icons/hicolor/%dx%d/apps/veloro.png" % (size, size), emblem(size))
+    w.text("packaging/icons/hicolor/scalable/apps/veloro.svg", emblem_svg(), "utf-8", newline="\n")
 
     # Language files: INI, GBK, CRLF.
     for fname, entries in LANGUAGES.items():

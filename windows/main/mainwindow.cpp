@@ -5,6 +5,7 @@
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/launchactivation.h"
+#include "platform/ui/memorytick.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/textadvertisement.h"
 #include "windows/common/fullscreen.h"
@@ -50,8 +51,6 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     关闭按钮 = addCaptionButton("关闭按钮", {950, 4, 26, 20});
     buildEdges({620, 982, 622, 984, "图片框1"});
 
-    内存时钟 = new Timer(this);
-    内存时钟->setObjectName(QStringLiteral("内存时钟"));
     背投时钟 = new Timer(this);
     背投时钟->setObjectName(QStringLiteral("背投时钟"));
 
@@ -68,7 +67,6 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
     connect(最大化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
     connect(trayIcon, &TrayIcon::activated, this, &MainWindow::handleTrayActivated);
-    connect(内存时钟, &QTimer::timeout, this, &MainWindow::handleMemoryTimer);
     connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
     connectBrowserAndColumns();
     qCInfo(startupLog, "main window built");
@@ -76,10 +74,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
 
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
-    内存时钟->setIntervalMs(200);
-    // A trim gives back what the program freed since the last one: a program that slept
-    // throughout has nothing to give back, and is not woken for it.
-    内存时钟->holdWhileIdle();
+    new MemoryTick(this, ctx.system);
     背投时钟->setIntervalMs(60000);
     applySkin();
     ctx.session.startUp();
@@ -236,8 +231,6 @@ void MainWindow::handleUpgradeCommand() {
     close();
     ctx.system.startProgram(ctx.file("Update"));
 }
-
-void MainWindow::handleMemoryTimer() { ctx.system.trimWorkingSet(); }
 
 void MainWindow::handleBackdropTimer() { ctx.session.backdropTick(); }
 

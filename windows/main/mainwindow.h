@@ -32,7 +32,6 @@ public:
     Browser* WebBrowser1;
     Browser* WebBrowser2;            // the local loading page
     StatusBar* 状态条1;
-    Timer* 内存时钟;
     Timer* 背投时钟;
     // Browser events and columns: the right-click menus 简体右键, 繁体右键, 英语右键 of WebBrowser1.
     std::unique_ptr<NavigationMenus> 右键菜单;
@@ -72,7 +71,6 @@ private:
     void handleSettingsCommand();
     void handleAboutCommand();
     void handleUpgradeCommand();
-    void handleMemoryTimer();
     void handleBackdropTimer();
 
     // Browser events and columns

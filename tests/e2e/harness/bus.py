@@ -8,7 +8,7 @@ import tempfile
 from pathlib import Path
 
 from .folder import stand_in_program
-from .processes import _ended_with_this_process, _run, end_processes, wait_until
+from .processes import _ended_with_this_process, _run, end_processes, isolate, wait_until
 
 class SessionBus:
     """A private D-Bus session bus (dbus-daemon --session) on a socket file, and the daemons a test starts on it.
@@ -16,21 +16,6 @@ class SessionBus:
     The socket is a file, not an abstract name, so a program in another network namespace reaches it too.
     """
 
-    # A session bus that starts no service on demand: a desktop where nothing more than what the test starts is
-    # installed. Policy as in dbus's own session.conf.
-    _BARE_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
     def __init__(self, display=None, activation=True):
         """activation=False: no service is started on demand (dbus-daemon reads no service folder)."""
@@ -51,7 +36,7 @@ class SessionBus:
         try:
             config = ["--session"]
             if not self.activation:
-                (self.folder / "bus.conf").write_text(self._BARE_CONFIG)
+                (self.folder / "bus.conf").write_text(isolate.BARE_BUS_CONFIG)
                 config = [f"--config-file={self.folder / 'bus.conf'}"]
             self.start_daemon(["dbus-daemon", *config, "--nofork", "--nopidfile", f"--address={self.address}"],
                               "dbus-daemon")

@@ -15,7 +15,7 @@ import x11
 from picture import Picture
 
 from .namespace import _sweep_leftovers
-from .processes import HarnessError, _ended_with_this_process, _run, end_processes, wait_until
+from .processes import HarnessError, _ended_with_this_process, _run, end_processes, no_session_bus, wait_until
 
 X_SOCKET_FOLDER = Path("/tmp/.X11-unix")  # where every X server puts its filesystem socket
 TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
@@ -103,7 +103,7 @@ class Display:
         home = self.logs / "home"
         home.mkdir()
         env = {"HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"),
-               "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.logs / 'no-bus'}"}
+               "DBUS_SESSION_BUS_ADDRESS": no_session_bus(self.logs)}
         self._start(WINDOW_MANAGERS[self.window_manager], self.window_manager, env=env)
         wait_until(self.window_manager_name, 20, f"{self.window_manager} to manage {self.name}",
                    detail=self._log_tail)

@@ -5,9 +5,24 @@ import os
 import shlex
 import shutil
 import subprocess
+import sys
 import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
+import isolate  # noqa: E402  (tests/support/isolate.py, the launcher every test runs under)
 
 _serial = itertools.count(1)
+
+
+def run_isolated():
+    """Makes sure this run of the harness has surroundings of its own: under ctest it runs below
+    support/isolate.py already; started by hand, it starts itself again below it, with the same command line.
+    Then this process becomes a subreaper, so that a test case can find every process it left behind."""
+    if os.environ.get(isolate.MARKER) != "1":
+        launcher = str(Path(isolate.__file__).resolve())
+        os.execv(sys.executable, [sys.executable, launcher, sys.executable, *sys.orig_argv[1:]])
+    isolate.become_subreaper()
 
 
 class HarnessError(Exception):
@@ -55,16 +70,15 @@ def _ended_with_this_process(command):
     return [setpriv, "--pdeathsig", "KILL", "--", *map(str, command)] if setpriv else list(map(str, command))
 
 
+def no_session_bus(folder):
+    """A session-bus address in the test's folder where no bus listens: a program given it has no session bus."""
+    return f"unix:path={Path(folder) / 'no-session-bus'}"
+
+
 def end_processes(processes):
     """Ends the processes, last started first: SIGTERM, and SIGKILL for one still there 10 s later."""
     for process in reversed(processes):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        isolate.end_process(process)
 
 
 def _alive(pid):

@@ -10,13 +10,13 @@ from pathlib import Path
 
 import x11
 
-from .processes import HarnessError, _ended_with_this_process, _serial, wait_until
+from .processes import HarnessError, _ended_with_this_process, _serial, no_session_bus, wait_until
 
 class Shell:
     """One run of the program folder's veloro on a display, started by start(), ended at the latest by stop().
 
     Its environment is built from nothing: DISPLAY, HOME and the XDG folders inside the program folder's
-    temporary root, no_proxy for loopback, and PATH with the stand-ins first. The working directory is the
+    temporary root, the test's session bus or none, no_proxy for loopback, and PATH with the stand-ins first. The working directory is the
     temporary root, not the program folder: the program must find its files by itself.
     """
 
@@ -53,8 +53,9 @@ class Shell:
             "no_proxy": "127.0.0.1,localhost",
             "NO_PROXY": "127.0.0.1,localhost",
         }
-        if self.bus is not None:
-            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
+        # Without a bus of the test's, an address where none listens: with none set, libdbus would autolaunch
+        # a bus of the program's own (dbus-launch, where dbus-x11 is installed), which outlives the program.
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address if self.bus is not None else no_session_bus(f.root)
         env.update(self.extra_env)
         return env
 

@@ -14,6 +14,7 @@ from .desktop import Panel, start_xfwm4
 from .display import STATUS_NOTIFIER, XEMBED, XFWM4, Display
 from .folder import DEFAULT_CONFIG, ProgramFolder
 from .namespace import HOST_NETWORK, ISOLATED_NETWORK, NetworkNamespace
+from .processes import isolate
 from .server import ScenarioServer
 from .shell import Shell
 
@@ -31,7 +32,8 @@ class ShellTestCase(unittest.TestCase):
     0; a fixed one only inside a namespace, where no other test shares the loopback). The desktop: window_manager
     (None, OPENBOX or XFWM4) and tray (XEMBED: trayer; STATUS_NOTIFIER: the Xfce panel, self.panel, on a session
     bus; None: no tray at all).
-    A failed test leaves screenshots, the program's output and the request log in a folder it prints.
+    A failed test leaves screenshots, the program's output and the request log in a folder it prints. A test
+    fails, too, when a process it started is still running once everything it set up has been taken down.
     """
 
     screen = "1366x768x24"
@@ -46,6 +48,8 @@ class ShellTestCase(unittest.TestCase):
     tray = XEMBED  # the tray host: XEMBED (trayer), STATUS_NOTIFIER (the Xfce panel, on a session bus) or None
 
     def setUp(self):
+        # The first cleanup runs last, once everything the test set up has been taken down.
+        self.addCleanup(self._fail_on_leftovers, isolate.live_descendants())
         self.shells = []
         self.namespace = None
         self.bus = None
@@ -75,6 +79,13 @@ class ShellTestCase(unittest.TestCase):
 
     def tearDown(self):
         self._keep_diagnostics()
+
+    def _fail_on_leftovers(self, known):
+        """Fails the test when a process it started (or one of theirs) is still running: each is named and
+        killed, so that the next test starts clean."""
+        left = isolate.end_leftovers(known)
+        if left:
+            self.fail(f"{len(left)} process(es) left running by the test, now killed: " + "; ".join(left))
 
     # Diagnostics: always gathered before the cleanups stop everything, kept only when the test failed.
 
