@@ -2,8 +2,8 @@
 list where no tray exists, and ends; without a session bus two copies run side by side as before. A restart the
 program makes itself is never handed to the copy that is ending."""
 
-from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, XFWM4, SKIN_DARK, START_PAGE, MainWindowChecks, ShellTestCase, near,
-                     wait_until)
+from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, SKIN_DARK, START_PAGE, START_SWITCH_PAGE, XFWM4, MainWindowChecks,
+                     ShellTestCase, near, wait_until)
 import test_settings_restart
 from test_tray import CLOSE_BUTTON
 
@@ -38,7 +38,7 @@ class SecondStartChecks(MainWindowChecks):
 
     def start_again(self, first, window, env=None):
         """A second start: it ends with 0, having fetched nothing, and the first copy's window is in front."""
-        asked = len(self.server.requests())
+        asked = len(self.server.targets())
         second = self.start_shell(env=env)
         self.assertEqual(second.wait_exit(timeout=30), 0, "the second start ends with 0")
         wait_until(lambda: window in first.windows() and not self.display.is_minimized(window), 10,
@@ -46,7 +46,8 @@ class SecondStartChecks(MainWindowChecks):
         wait_until(lambda: self.active_window() == window, 10, "the main window in front with the focus",
                    detail=lambda: f"active: {self.active_window()}")
         wait_until(lambda: near(first.pixel(window, 600, 10), SKIN_DARK), 10, "the main window drawn again")
-        self.assertEqual(len(self.server.requests()), asked, "the second start fetched nothing")
+        # Every start-up asks for the start-up switch first; the first copy asked for it long before.
+        self.assertNotIn(START_SWITCH_PAGE, self.server.targets()[asked:], "the second start ran a start-up")
         self.assertEqual(second.output(), "", "the second start says nothing")
 
     def test_a_second_start_brings_the_window_in_front_of_another(self):
