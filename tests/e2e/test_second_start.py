@@ -5,9 +5,12 @@ program makes itself is never handed to the copy that is ending."""
 from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, SKIN_DARK, START_PAGE, START_SWITCH_PAGE, XFWM4, MainWindowChecks,
                      ShellTestCase, near, wait_until)
 import test_settings_restart
+import x11
 from test_tray import CLOSE_BUTTON
 
 BUS_NAME = "example.veloro.Shell"
+LAUNCH_TIME = 99999999
+LAUNCH_ID = f"launcher-1_TIME{LAUNCH_TIME}"  # as a launcher makes it: the X server time of the click at its end
 
 
 NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/bus"}
@@ -65,13 +68,26 @@ class SecondStartWithATrayTest(SecondStartChecks, ShellTestCase):
 
     def test_a_second_start_brings_the_window_back_from_the_tray(self):
         first, window = self.start_first()
-        for env in (None, {"DESKTOP_STARTUP_ID": "launcher-1_TIME99999999"}):  # from a terminal, from a launcher
+        for env in (None, {"DESKTOP_STARTUP_ID": LAUNCH_ID}):  # from a terminal, from a launcher
             first.click(window, *CLOSE_BUTTON)
             wait_until(lambda: window not in first.windows(), 10, "the main window to hide in the tray")
             wait_until(first.tray_icons, 10, "the tray icon")
             self.start_again(first, window, env=env)
             shown = [w for w in self.display.windows(window_class="veloro") if w not in first.tray_icons()]
             self.assertEqual(shown, [window], "one main window on the screen")
+        self.close_and_expect_exit(first, window)
+
+    def test_a_launchers_start_ends_its_startup_notification_and_gives_its_time(self):
+        first, window = self.start_first()
+        first.click(window, *CLOSE_BUTTON)
+        wait_until(lambda: window not in first.windows(), 10, "the main window to hide in the tray")
+        with x11.StartupMessages(self.display.name) as startup:
+            self.start_again(first, window, env={"DESKTOP_STARTUP_ID": LAUNCH_ID})
+            wait_until(lambda: f'remove: ID="{LAUNCH_ID}"' in startup.messages(), 10,
+                       "the launch's startup notification ended", detail=startup.messages)
+        user_time_window = (self.display.property(window, "_NET_WM_USER_TIME_WINDOW") or [window])[0]
+        self.assertEqual(self.display.property(user_time_window, "_NET_WM_USER_TIME"), [LAUNCH_TIME],
+                         "the window's user time is the launcher's click")
         self.close_and_expect_exit(first, window)
 
 
