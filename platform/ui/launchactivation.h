@@ -11,8 +11,8 @@ class QWidget;
 namespace veloro {
 
 // After the window has been shown and raised (once it is on the screen again, for a window that
-// was hidden): asks the window manager to activate it at the
-// launch's time, and ends the launch's feedback. An empty id (a start from a terminal) does nothing.
+// was hidden): asks the window manager to activate it at the launch's time, and ends the launch's
+// feedback. An empty id (a start from a terminal) does nothing.
 void completeLaunch(QWidget& window, const QByteArray& startupId);
 
 }  // namespace veloro
