@@ -1,5 +1,6 @@
 #include "core/serverpages.h"
 
+#include <chrono>
 #include <utility>
 
 #include "core/textnumber.h"
@@ -36,9 +37,16 @@ ServiceSettings ServiceSettings::load(const std::string& serviceIniPath) {
     return s;
 }
 
-PageTransport transportOver(AsyncHttpClient& client) {
-    return [&client](const std::string& url, std::function<void(std::string)> done) {
-        client.get(url, [done = std::move(done)](HttpReply reply) { done(reply.ok ? std::move(reply.body) : std::string()); });
+PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed) {
+    return [&client, failed = std::move(failed)](const std::string& url, std::function<void(std::string)> done) {
+        const auto asked = std::chrono::steady_clock::now();
+        client.get(url, [done = std::move(done), failed, url, asked](HttpReply reply) {
+            if (!reply.ok && failed) {
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+                failed({url, reply.error.empty() ? "no answer" : reply.error, static_cast<long>(took.count())});
+            }
+            done(reply.ok ? std::move(reply.body) : std::string());
+        });
     };
 }
 

@@ -31,8 +31,17 @@ struct ServiceSettings {
 // done later on the thread that asked, or at once by a transport that waits for its answer.
 using PageTransport = std::function<void(const std::string& url, std::function<void(std::string body)> done)>;
 
-// The program's transport: the fetches run on the client's worker thread, side by side.
-PageTransport transportOver(AsyncHttpClient& client);
+// A fetch that got no usable page: its address, why, and how long it took.
+struct FailedFetch {
+    std::string url;
+    std::string reason;
+    long milliseconds = 0;
+};
+using FailedFetchReport = std::function<void(const FailedFetch&)>;
+
+// The program's transport: the fetches run on the client's worker thread, side by side; each
+// one that fails is told to `failed`, on the thread that asked.
+PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed = {});
 // A transport that waits for each answer (tools and window tests).
 PageTransport blockingTransport(HttpTimeouts timeouts);
 

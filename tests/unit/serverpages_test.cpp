@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
+#include "tests/support/ownerqueue.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
@@ -160,6 +162,36 @@ TEST(FetchReply, TellsWhyAFetchFailed) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.status, 0);
     EXPECT_FALSE(refused.error.empty());
+}
+
+// The program's transport tells each failed fetch, once, with its address and why; a fetch that
+// succeeds is not told.
+TEST(FailedFetches, AreToldWithTheirAddressAndReason) {
+    PageServer server;
+    server.set("/ads/ksqd.html", kOnGbk);
+    server.set("/ads/gone.html", "x", 410);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/ads/ksqd.html";
+    test::OwnerQueue owner;
+    AsyncHttpClient http(kShort, owner.poster());
+    std::vector<FailedFetch> told;
+    PageTransport transport = transportOver(http, [&](const FailedFetch& f) { told.push_back(f); });
+    int answered = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& url : {server.base() + "ads/ksqd.html", server.base() + "ads/gone.html", closed})
+        transport(url, [&](std::string) { ++answered; });
+    ASSERT_TRUE(owner.runUntil([&] { return answered == 3; }));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(told.size(), 2u);
+    const FailedFetch& refused = told[0].url == closed ? told[0] : told[1];
+    const FailedFetch& gone = told[0].url == closed ? told[1] : told[0];
+    EXPECT_EQ(gone.url, server.base() + "ads/gone.html");
+    EXPECT_EQ(gone.reason, "HTTP status 410");
+    EXPECT_EQ(refused.url, closed);
+    EXPECT_FALSE(refused.reason.empty());
+    for (const FailedFetch& f : told) {
+        EXPECT_GE(f.milliseconds, 0) << f.url;
+        EXPECT_LE(f.milliseconds, elapsed.count()) << f.url << ": more than the whole test took";
+    }
 }
 
 TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {

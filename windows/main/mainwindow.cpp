@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "platform/system/systemservices.h"
+#include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/textadvertisement.h"
@@ -192,14 +193,23 @@ void MainWindow::handleTrayActivated(int kind) {
     const std::optional<Language> language = currentLanguage(ctx.config);
     handOverTrayMenu(language);
     if (kind == 1 || kind == 2) {
-        // Back from the tray or from the taskbar alike: in front, with the layout and page it had.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
+        bringToFront();
     } else if (kind == 3) {
         optionsMenus->popUp(language);
     }
+}
+
+// Back from the tray or from the taskbar alike: in front, with the layout and page it had.
+void MainWindow::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::handleSecondStart(const QByteArray& startupId) {
+    bringToFront();
+    completeLaunch(*this, startupId);
 }
 
 void MainWindow::handOverTrayMenu(std::optional<Language> language) {
