@@ -115,7 +115,8 @@ Task<> Session::startUpSteps() {
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (!language || mode == Switch::Neither) {
         if (early) view_.dropStartPage();
-        co_return;  // the design look, no page
+        view_.showDesignLook();
+        co_return;  // no page
     }
     const bool serverMode = mode == Switch::Off;
 
@@ -145,11 +146,11 @@ Task<> Session::startUpSteps() {
     const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
     if (shown4 != Switch::Neither) view_.setColumnShown(4, columnShown_[0] = shown4 == Switch::On);
     if (shown5 != Switch::Neither) view_.setColumnShown(5, columnShown_[1] = shown5 == Switch::On);
-    view_.showStartPage();  // loading since the start-up's first step
 
-    Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
-    co_await advertisement;
-
+    // The upgrade's message comes before the user sees the start page or an advertisement: the
+    // page loads out of sight meanwhile, and the advertisement's caption is asked for in its order.
+    const std::string adFirstBody = co_await adSwitch;
+    std::optional<PageFetch> adCaption = textAdvertisementCaption(1, adFirstBody);
     const std::string checkBody = co_await upgradeCheck;
     if (readSwitch(checkBody) == Switch::On) {
         const std::string versionBody = co_await server_.fetch(page::kThisVersion);
@@ -163,6 +164,10 @@ Task<> Session::startUpSteps() {
             co_return;
         }
     }
+
+    view_.showStartPage();  // loading since the start-up's first step
+    Task<> advertisement = finishTextAdvertisementSteps(1, adCaption, adSwitchAgain);
+    co_await advertisement;
 
     if (serverMode) {
         values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
@@ -384,10 +389,21 @@ Task<> Session::textAdvertisementSteps(int n) {
 // advertisement with its caption, and only an "off" in the second hides it.
 Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again) {
     const std::string firstBody = co_await first;
-    if (readSwitch(firstBody) == Switch::On) {
-        const std::string captionPage = page::textAdvertisementCaption(n);
-        const std::string caption = co_await server_.fetch(captionPage);
-        view_.showTextAdvertisement(n, caption);
+    std::optional<PageFetch> caption = textAdvertisementCaption(n, firstBody);
+    Task<> finished = finishTextAdvertisementSteps(n, caption, again);
+    co_await finished;
+}
+
+std::optional<PageFetch> Session::textAdvertisementCaption(int n, const std::string& firstBody) {
+    if (readSwitch(firstBody) != Switch::On) return std::nullopt;
+    return server_.fetch(page::textAdvertisementCaption(n));
+}
+
+Task<> Session::finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again) {
+    if (caption) {
+        PageFetch& fetch = *caption;  // awaited by name: GCC 12 would copy the optional's value
+        const std::string text = co_await fetch;
+        view_.showTextAdvertisement(n, text);
     }
     const std::string againBody = co_await again;
     if (readSwitch(againBody) == Switch::Off) view_.hideTextAdvertisement(n);

@@ -70,6 +70,8 @@ public:
     // dropStartPage stops it and leaves the design look.
     virtual void loadStartPage(const std::string& address) = 0;
     virtual void dropStartPage() = 0;
+    // The start-up ends without a page: the main window keeps its design look.
+    virtual void showDesignLook() = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.
     virtual void showStartPage() = 0;
@@ -168,6 +170,9 @@ private:
     Task<> backdropSteps();
     Task<> textAdvertisementSteps(int n);
     Task<> showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again);
+    // The caption page, asked for when the first answer is an "on".
+    std::optional<PageFetch> textAdvertisementCaption(int n, const std::string& firstBody);
+    Task<> finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
     Task<> exitPopupSteps();

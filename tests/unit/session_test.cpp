@@ -26,6 +26,9 @@ using Texts = std::vector<std::string>;
 
 constexpr const char* kBase = "http://server.test/";
 
+bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
+
 // Serves GBK bodies by path (a path it does not know fails, as a 404 would) and records what
 // was asked. While held, answers wait until the test hands them out, in the order asked.
 class RecordedServer {
@@ -95,6 +98,7 @@ public:
     }
     void loadStartPage(const std::string& address) override { add("load start page " + address); }
     void dropStartPage() override { add("drop start page"); }
+    void showDesignLook() override { add("design look"); }
     void showStartPage() override { add("show start page"); }
     void hideMainWindow() override { add("hide main"); }
     void closeMainWindow() override { add("close main"); }
@@ -189,8 +193,8 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
             // A start page asked for while the switch travelled is dropped.
             const bool early = slow && language == std::string("1");
-            const Texts dropped{"load start page http://server.test/", "drop start page"};
-            EXPECT_EQ(view.done, early ? dropped : Texts{}) << language;
+            const Texts dropped{"load start page http://server.test/", "drop start page", "design look"};
+            EXPECT_EQ(view.done, early ? dropped : Texts{"design look"}) << language;
         }
     }
 }
@@ -240,6 +244,32 @@ TEST_F(SessionTest, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
     EXPECT_EQ(Texts(view.done.end() - 2, view.done.end()), (Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}));
     EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
     EXPECT_EQ(system.endProcessCalls, 1);
+}
+
+TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPageOrAnyAdvertisement) {
+    for (bool upgrade : {true, false}) {
+        view.done.clear();
+        server.asked.clear();
+        plainStartUp(kOnGbk);
+        server.set("ads/wz1kg.html", kOnGbk);
+        server.set("ads/ads1rn.html", "ad");
+        server.set("ads/qzsj.html", upgrade ? kOnGbk : kOffGbk);
+        server.set(std::string(page::kThisVersion), kOnGbk);
+        server.hold();
+        session.startUp();
+        // Every answer but the upgrade check's: the start page and the advertisement wait for it.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
+        ASSERT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
+                                       "ads/wz1kg.html", "ads/qzsj.html", "ads/ads1rn.html"}));
+        EXPECT_EQ(server.waiting(), 2u);  // the check and the caption
+        EXPECT_FALSE(has(view.done, "show start page"));
+        EXPECT_EQ(view.done.back(), "column 5 shown");
+        server.answerAll();
+        const Texts after(view.done.begin() + 4, view.done.end());
+        const Texts expected = upgrade ? Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}
+                                       : Texts{"show start page", "text ad 1 ad"};
+        EXPECT_EQ(after, expected) << upgrade;
+    }
 }
 
 TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAsked) {
@@ -397,8 +427,6 @@ TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
 
 // What the user can do while a procedure waits gives what the same steps one after another give.
 
-bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 
 TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
     struct Case {

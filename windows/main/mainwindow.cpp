@@ -28,6 +28,8 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
+    // Out of sight until the start-up decides: the loading page, or the design look.
+    WebBrowser2->hide();
     // Their renderers start in the background while the window is built and the server asked.
     WebBrowser1->warmUp();
     WebBrowser2->warmUp();
@@ -107,6 +109,8 @@ void MainWindow::dropStartPage() {
     WebBrowser1->navigate(QStringLiteral("about:blank"));
     WebBrowser1->show();
 }
+
+void MainWindow::showDesignLook() { WebBrowser2->show(); }
 
 void MainWindow::showStartPage() {
     startPageHeld_ = false;

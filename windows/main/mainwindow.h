@@ -47,6 +47,7 @@ public:
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
     void dropStartPage();
+    void showDesignLook();
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
 

@@ -90,6 +90,10 @@ void SessionWindows::dropStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
 }
 
+void SessionWindows::showDesignLook() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showDesignLook();
+}
+
 void SessionWindows::showStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
 }

@@ -120,6 +120,8 @@ void SettingsWindow::created() {
     if (std::optional<Language> language = languageFromNumber(ctx.state.OpeningLanguage)) {
         for (const LabelText& row : kLabelTexts) (this->*row.label)->setText(qtext(row.texts[*language]));
         applyButtonPictures(*language);
+        // The program name comes from the server: no design title meanwhile.
+        setWindowTitle(QString());
     }
     for (const BoxLabel& b : kBoxLabels) (this->*b.box)->setAccessibleName((this->*b.label)->text());
     showStoredChoices();
