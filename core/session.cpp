@@ -90,10 +90,10 @@ void Session::contactSupport() { enqueue(contactSupportSteps()); }
 // Start-up
 
 Task<> Session::startUpSteps() {
-    const std::string languageCode = config_.read("Language");
+    const std::string languageCode = readSettingText(config_, Setting::Language);
     markers_.resetAtStart();
     // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
-    if (textIsNumber(config_.read("Screen"), 1)) system_.setScreenSaver(false);
+    if (readTicked(config_, Setting::Screen) == true) system_.setScreenSaver(false);
 
     if (!system_.networkAvailable()) {
         endRun();
@@ -322,7 +322,7 @@ Task<> Session::exitSteps() {
     const Switch popup = readSwitch(values_.ExitPopupSwitch), force = readSwitch(values_.LanguageForceSwitch);
     if (popup == Switch::Neither || force == Switch::Neither) co_return;
     // A language page that could not be fetched keeps the user's setting.
-    if (force == Switch::On && !values_.ForcedLanguage.empty()) config_.write("Language", values_.ForcedLanguage);
+    if (force == Switch::On && !values_.ForcedLanguage.empty()) writeSettingText(config_, Setting::Language, values_.ForcedLanguage);
     endRun();
     if (popup == Switch::On) {
         view_.hideMainWindow();
@@ -344,6 +344,46 @@ Task<> Session::exitPopupSteps() {
     if (s == Switch::On) view_.showPopupPage(SessionWindow::ExitPopup, server_.pageAddress(page::kExitPopupPage));
     // The main window's close among them ends the run.
     if (s == Switch::Off) view_.closeAllWindows();
+}
+
+// The close button and Settings
+
+void Session::closeButtonPressed() {
+    const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
+    if (!toTray) return;
+    if (*toTray) {
+        view_.hideToTray();
+    } else {
+        exit();
+    }
+}
+
+void Session::settingsOpened() {
+    values_.OpeningLanguage = readSettingText(config_, Setting::Language);
+    writeSettingText(config_, Setting::First, values_.OpeningLanguage);
+}
+
+void Session::applySettings(const SettingsChoices& choices, const std::string& executableName) {
+    const std::string language = readSettingText(config_, Setting::Language);
+    // The entry is registered or removed at every run, changed or not: it follows the box.
+    const std::string program = programFolder_ + "/" + executableName;
+    writeTicked(config_, Setting::Start, choices.autoStart);
+    if (choices.autoStart) {
+        system_.registerAutostart(executableName, program);
+    } else {
+        system_.removeAutostart(executableName);
+    }
+    writeTicked(config_, Setting::Tray, choices.closeToTray);
+    for (size_t i = 0; i < choices.renderers.size(); ++i)
+        if (choices.renderers[i]) writeSetting(config_, Setting::Rendering, static_cast<int>(i + 1));
+    system_.setScreenSaver(!choices.screenSaverOff);
+    writeTicked(config_, Setting::Screen, choices.screenSaverOff);
+
+    if (language == values_.OpeningLanguage) return;
+    // Every window comes up in the new language only in a new run; this one ends at once,
+    // without its exit steps and without closing the dialog.
+    system_.startProgram(program);
+    system_.endProcess();
 }
 
 // Timers and advertisements

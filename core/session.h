@@ -16,6 +16,7 @@
 
 #include "core/runstate.h"
 #include "core/serverpages.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/windowmarkers.h"
 
@@ -76,6 +77,9 @@ public:
     // until it has completed.
     virtual void showStartPage() = 0;
     virtual void hideMainWindow() = 0;
+    // Hides the main window to the tray (minimizes it where the desktop has no tray) and sets the
+    // tray icon with its menu.
+    virtual void hideToTray() = 0;
     // Closing the main window ends the run.
     virtual void closeMainWindow() = 0;
     virtual void closeAllWindows() = 0;
@@ -140,6 +144,16 @@ public:
     bool routeNewWindow(const std::string& address);
     // The application browser's new windows open in the second application window.
     void routeApplicationNewWindow(const std::string& address);
+
+    // The main window's close button, or the window manager's close of it.
+    void closeButtonPressed();
+    // The Settings window opened: the language in force now is the one Apply compares with.
+    void settingsOpened();
+    const std::string& openingLanguage() const { return values_.OpeningLanguage; }
+    // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
+    // the program's file in its folder, for the automatic start). After a change of language
+    // since the window opened the program starts anew and this process ends.
+    void applySettings(const SettingsChoices& choices, const std::string& executableName);
 
     // What the windows report.
     void statusTextChanged(StatusBrowser browser, std::string text);

@@ -50,6 +50,7 @@ public:
     void showDesignLook() override {}
     void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
+    void hideToTray() override {}
     void closeMainWindow() override { step_.mainClosed = true; }
     void closeAllWindows() override { step_.mainClosed = true; }
     Opened openWindow(SessionWindow window, const std::string&) override {

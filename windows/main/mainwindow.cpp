@@ -174,21 +174,18 @@ void MainWindow::handleOptionsButton() {
     optionsMenus->popUp(language);
 }
 
-void MainWindow::handleCloseButton() {
-    const std::string tray = ctx.config.read("Tray");
-    if (tray == "1") {
-        // With no tray on the desktop the icon would be nowhere and nothing would bring the
-        // window back: it goes to the task list instead.
-        if (trayIcon->hostAvailable()) {
-            hide();
-        } else {
-            minimize();
-        }
-        trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
-        handOverTrayMenu(currentLanguage(ctx.config));
-    } else if (tray == "2") {
-        ctx.session.exit();
+void MainWindow::handleCloseButton() { ctx.session.closeButtonPressed(); }
+
+void MainWindow::hideToTray() {
+    // With no tray on the desktop the icon would be nowhere and nothing would bring the
+    // window back: it goes to the task list instead.
+    if (trayIcon->hostAvailable()) {
+        hide();
+    } else {
+        minimize();
     }
+    trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+    handOverTrayMenu(currentLanguage(ctx.config));
 }
 
 void MainWindow::handleMinimizeButton() { minimize(); }

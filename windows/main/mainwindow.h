@@ -50,6 +50,7 @@ public:
     void showDesignLook();
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
+    void hideToTray();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

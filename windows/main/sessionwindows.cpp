@@ -102,6 +102,10 @@ void SessionWindows::hideMainWindow() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->hide();
 }
 
+void SessionWindows::hideToTray() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->hideToTray();
+}
+
 void SessionWindows::closeMainWindow() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->close();
 }

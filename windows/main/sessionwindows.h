@@ -25,6 +25,7 @@ public:
     void showDesignLook() override;
     void showStartPage() override;
     void hideMainWindow() override;
+    void hideToTray() override;
     void closeMainWindow() override;
     void closeAllWindows() override;
     Opened openWindow(SessionWindow window, const std::string& address) override;
