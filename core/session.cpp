@@ -90,10 +90,10 @@ void Session::contactSupport() { enqueue(contactSupportSteps()); }
 // Start-up
 
 Task<> Session::startUpSteps() {
-    const std::string languageCode = config_.read("Language");
+    const std::string languageCode = readSettingText(config_, Setting::Language);
     markers_.resetAtStart();
     // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
-    if (textIsNumber(config_.read("Screen"), 1)) system_.setScreenSaver(false);
+    if (readTicked(config_, Setting::Screen) == true) system_.setScreenSaver(false);
 
     if (!system_.networkAvailable()) {
         endRun();
@@ -115,7 +115,8 @@ Task<> Session::startUpSteps() {
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (!language || mode == Switch::Neither) {
         if (early) view_.dropStartPage();
-        co_return;  // the design look, no page
+        view_.showDesignLook();
+        co_return;  // no page
     }
     const bool serverMode = mode == Switch::Off;
 
@@ -145,11 +146,11 @@ Task<> Session::startUpSteps() {
     const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
     if (shown4 != Switch::Neither) view_.setColumnShown(4, columnShown_[0] = shown4 == Switch::On);
     if (shown5 != Switch::Neither) view_.setColumnShown(5, columnShown_[1] = shown5 == Switch::On);
-    view_.showStartPage();  // loading since the start-up's first step
 
-    Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
-    co_await advertisement;
-
+    // The upgrade's message comes before the user sees the start page or an advertisement: the
+    // page loads out of sight meanwhile, and the advertisement's caption is asked for in its order.
+    const std::string adFirstBody = co_await adSwitch;
+    std::optional<PageFetch> adCaption = textAdvertisementCaption(1, adFirstBody);
     const std::string checkBody = co_await upgradeCheck;
     if (readSwitch(checkBody) == Switch::On) {
         const std::string versionBody = co_await server_.fetch(page::kThisVersion);
@@ -163,6 +164,10 @@ Task<> Session::startUpSteps() {
             co_return;
         }
     }
+
+    view_.showStartPage();  // loading since the start-up's first step
+    Task<> advertisement = finishTextAdvertisementSteps(1, adCaption, adSwitchAgain);
+    co_await advertisement;
 
     if (serverMode) {
         values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
@@ -317,7 +322,7 @@ Task<> Session::exitSteps() {
     const Switch popup = readSwitch(values_.ExitPopupSwitch), force = readSwitch(values_.LanguageForceSwitch);
     if (popup == Switch::Neither || force == Switch::Neither) co_return;
     // A language page that could not be fetched keeps the user's setting.
-    if (force == Switch::On && !values_.ForcedLanguage.empty()) config_.write("Language", values_.ForcedLanguage);
+    if (force == Switch::On && !values_.ForcedLanguage.empty()) writeSettingText(config_, Setting::Language, values_.ForcedLanguage);
     endRun();
     if (popup == Switch::On) {
         view_.hideMainWindow();
@@ -339,6 +344,46 @@ Task<> Session::exitPopupSteps() {
     if (s == Switch::On) view_.showPopupPage(SessionWindow::ExitPopup, server_.pageAddress(page::kExitPopupPage));
     // The main window's close among them ends the run.
     if (s == Switch::Off) view_.closeAllWindows();
+}
+
+// The close button and Settings
+
+void Session::closeButtonPressed() {
+    const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
+    if (!toTray) return;
+    if (*toTray) {
+        view_.hideToTray();
+    } else {
+        exit();
+    }
+}
+
+void Session::settingsOpened() {
+    values_.OpeningLanguage = readSettingText(config_, Setting::Language);
+    writeSettingText(config_, Setting::First, values_.OpeningLanguage);
+}
+
+void Session::applySettings(const SettingsChoices& choices, const std::string& executableName) {
+    const std::string language = readSettingText(config_, Setting::Language);
+    // The entry is registered or removed at every run, changed or not: it follows the box.
+    const std::string program = programFolder_ + "/" + executableName;
+    writeTicked(config_, Setting::Start, choices.autoStart);
+    if (choices.autoStart) {
+        system_.registerAutostart(executableName, program);
+    } else {
+        system_.removeAutostart(executableName);
+    }
+    writeTicked(config_, Setting::Tray, choices.closeToTray);
+    for (size_t i = 0; i < choices.renderers.size(); ++i)
+        if (choices.renderers[i]) writeSetting(config_, Setting::Rendering, static_cast<int>(i + 1));
+    system_.setScreenSaver(!choices.screenSaverOff);
+    writeTicked(config_, Setting::Screen, choices.screenSaverOff);
+
+    if (language == values_.OpeningLanguage) return;
+    // Every window comes up in the new language only in a new run; this one ends at once,
+    // without its exit steps and without closing the dialog.
+    system_.startProgram(program);
+    system_.endProcess();
 }
 
 // Timers and advertisements
@@ -384,10 +429,21 @@ Task<> Session::textAdvertisementSteps(int n) {
 // advertisement with its caption, and only an "off" in the second hides it.
 Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again) {
     const std::string firstBody = co_await first;
-    if (readSwitch(firstBody) == Switch::On) {
-        const std::string captionPage = page::textAdvertisementCaption(n);
-        const std::string caption = co_await server_.fetch(captionPage);
-        view_.showTextAdvertisement(n, caption);
+    std::optional<PageFetch> caption = textAdvertisementCaption(n, firstBody);
+    Task<> finished = finishTextAdvertisementSteps(n, caption, again);
+    co_await finished;
+}
+
+std::optional<PageFetch> Session::textAdvertisementCaption(int n, const std::string& firstBody) {
+    if (readSwitch(firstBody) != Switch::On) return std::nullopt;
+    return server_.fetch(page::textAdvertisementCaption(n));
+}
+
+Task<> Session::finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again) {
+    if (caption) {
+        PageFetch& fetch = *caption;  // awaited by name: GCC 12 would copy the optional's value
+        const std::string text = co_await fetch;
+        view_.showTextAdvertisement(n, text);
     }
     const std::string againBody = co_await again;
     if (readSwitch(againBody) == Switch::Off) view_.hideTextAdvertisement(n);

@@ -16,6 +16,7 @@
 
 #include "core/runstate.h"
 #include "core/serverpages.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/windowmarkers.h"
 
@@ -70,10 +71,15 @@ public:
     // dropStartPage stops it and leaves the design look.
     virtual void loadStartPage(const std::string& address) = 0;
     virtual void dropStartPage() = 0;
+    // The start-up ends without a page: the main window keeps its design look.
+    virtual void showDesignLook() = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.
     virtual void showStartPage() = 0;
     virtual void hideMainWindow() = 0;
+    // Hides the main window to the tray (minimizes it where the desktop has no tray) and sets the
+    // tray icon with its menu.
+    virtual void hideToTray() = 0;
     // Closing the main window ends the run.
     virtual void closeMainWindow() = 0;
     virtual void closeAllWindows() = 0;
@@ -139,6 +145,16 @@ public:
     // The application browser's new windows open in the second application window.
     void routeApplicationNewWindow(const std::string& address);
 
+    // The main window's close button, or the window manager's close of it.
+    void closeButtonPressed();
+    // The Settings window opened: the language in force now is the one Apply compares with.
+    void settingsOpened();
+    const std::string& openingLanguage() const { return values_.OpeningLanguage; }
+    // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
+    // the program's file in its folder, for the automatic start). After a change of language
+    // since the window opened the program starts anew and this process ends.
+    void applySettings(const SettingsChoices& choices, const std::string& executableName);
+
     // What the windows report.
     void statusTextChanged(StatusBrowser browser, std::string text);
     // A player, application, second application or backdrop window was closed by its close
@@ -168,6 +184,9 @@ private:
     Task<> backdropSteps();
     Task<> textAdvertisementSteps(int n);
     Task<> showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again);
+    // The caption page, asked for when the first answer is an "on".
+    std::optional<PageFetch> textAdvertisementCaption(int n, const std::string& firstBody);
+    Task<> finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
     Task<> exitPopupSteps();

@@ -12,6 +12,7 @@
 
 #include "core/configstore.h"
 #include "core/pagetable.h"
+#include "core/settings.h"
 #include "platform/system/files.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/switchbodies.h"
@@ -25,6 +26,9 @@ using test::kOnGbk;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kBase = "http://server.test/";
+
+bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 
 // Serves GBK bodies by path (a path it does not know fails, as a 404 would) and records what
 // was asked. While held, answers wait until the test hands them out, in the order asked.
@@ -95,8 +99,10 @@ public:
     }
     void loadStartPage(const std::string& address) override { add("load start page " + address); }
     void dropStartPage() override { add("drop start page"); }
+    void showDesignLook() override { add("design look"); }
     void showStartPage() override { add("show start page"); }
     void hideMainWindow() override { add("hide main"); }
+    void hideToTray() override { add("hide to tray"); }
     void closeMainWindow() override { add("close main"); }
     void closeAllWindows() override { add("close all"); }
     Opened openWindow(SessionWindow w, const std::string& address) override {
@@ -189,8 +195,8 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
             // A start page asked for while the switch travelled is dropped.
             const bool early = slow && language == std::string("1");
-            const Texts dropped{"load start page http://server.test/", "drop start page"};
-            EXPECT_EQ(view.done, early ? dropped : Texts{}) << language;
+            const Texts dropped{"load start page http://server.test/", "drop start page", "design look"};
+            EXPECT_EQ(view.done, early ? dropped : Texts{"design look"}) << language;
         }
     }
 }
@@ -240,6 +246,32 @@ TEST_F(SessionTest, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
     EXPECT_EQ(Texts(view.done.end() - 2, view.done.end()), (Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}));
     EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
     EXPECT_EQ(system.endProcessCalls, 1);
+}
+
+TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPageOrAnyAdvertisement) {
+    for (bool upgrade : {true, false}) {
+        view.done.clear();
+        server.asked.clear();
+        plainStartUp(kOnGbk);
+        server.set("ads/wz1kg.html", kOnGbk);
+        server.set("ads/ads1rn.html", "ad");
+        server.set("ads/qzsj.html", upgrade ? kOnGbk : kOffGbk);
+        server.set(std::string(page::kThisVersion), kOnGbk);
+        server.hold();
+        session.startUp();
+        // Every answer but the upgrade check's: the start page and the advertisement wait for it.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
+        ASSERT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
+                                       "ads/wz1kg.html", "ads/qzsj.html", "ads/ads1rn.html"}));
+        EXPECT_EQ(server.waiting(), 2u);  // the check and the caption
+        EXPECT_FALSE(has(view.done, "show start page"));
+        EXPECT_EQ(view.done.back(), "column 5 shown");
+        server.answerAll();
+        const Texts after(view.done.begin() + 4, view.done.end());
+        const Texts expected = upgrade ? Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}
+                                       : Texts{"show start page", "text ad 1 ad"};
+        EXPECT_EQ(after, expected) << upgrade;
+    }
 }
 
 TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAsked) {
@@ -397,8 +429,6 @@ TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
 
 // What the user can do while a procedure waits gives what the same steps one after another give.
 
-bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 
 TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
     struct Case {
@@ -566,6 +596,156 @@ TEST(NewWindowAddress, TheLinkUnderThePointerWhenItIsAWebAddressElseTheRequestsO
     };
     for (const AddressCase& c : cases)
         EXPECT_EQ(newWindowAddress(c.status, c.requested), c.opens) << c.status << " | " << c.requested;
+}
+
+// Settings: what Apply stores, what it asks of the desktop, and when it restarts.
+
+// Records the restart with what Config.ini held at that moment.
+class RestartRecorder : public test::RecordingServices {
+public:
+    explicit RestartRecorder(ConfigStore& config) : config_(config) {}
+    void startProgram(const std::string& path) override {
+        calls.push_back("start " + path + " with Start=" + config_.read("Start") + " Tray=" + config_.read("Tray") +
+                        " Rendering=" + config_.read("Rendering") + " Screen=" + config_.read("Screen"));
+    }
+    void endProcess() override { calls.push_back("end"); }
+    Texts calls;
+
+private:
+    ConfigStore& config_;
+};
+
+class Apply : public SessionTest {
+protected:
+    void SetUp() override {
+        config.write("Rendering", "3");
+        config.write("Language", "1");
+        dialog.settingsOpened();
+        view.done.clear();
+    }
+    RestartRecorder services{config};
+    Session dialog{dir.path(), config, pages, services, view};
+};
+
+struct ApplyCase {
+    const char* what;
+    SettingsChoices choices;
+    const char *start, *tray, *rendering, *screen;
+    const char* autostart;
+    bool screenSaverOn;
+};
+
+TEST_F(Apply, StoresEachBoxAndFollowsItOnTheDesktop) {
+    const std::string registration = "register veloro " + dir.path() + "/veloro";
+    const ApplyCase cases[] = {
+        {"all ticked, mode 2", {true, false, {false, true, false}, true}, "1", "2", "2", "1", registration.c_str(), false},
+        {"all cleared, no mode", {false, true, {false, false, false}, false}, "0", "1", "3", "0", "remove veloro", true},
+        {"mode 1", {false, false, {true, false, false}, false}, "0", "2", "1", "0", "remove veloro", true},
+        // Not possible on the window; the boxes are tested in order, so the last one ticked wins.
+        {"two modes", {true, true, {true, false, true}, true}, "1", "1", "3", "1", registration.c_str(), false},
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.write("Rendering", "3");
+        services.autostartCalls.clear();
+        services.screenSaver.clear();
+        dialog.applySettings(c.choices, "veloro");
+        EXPECT_EQ(config.read("Start"), c.start);
+        EXPECT_EQ(config.read("Tray"), c.tray);
+        EXPECT_EQ(config.read("Rendering"), c.rendering);
+        EXPECT_EQ(config.read("Screen"), c.screen);
+        EXPECT_EQ(services.autostartCalls, Texts{c.autostart});
+        EXPECT_EQ(services.screenSaver, std::vector<bool>{c.screenSaverOn});
+        EXPECT_TRUE(services.calls.empty());
+    }
+}
+
+TEST_F(Apply, EveryRunRegistersOrRemovesAgain) {
+    dialog.applySettings({}, "veloro");
+    dialog.applySettings({}, "veloro");
+    dialog.applySettings({.autoStart = true}, "veloro");
+    EXPECT_EQ(services.autostartCalls, (Texts{"remove veloro", "remove veloro", "register veloro " + dir.path() + "/veloro"}));
+}
+
+TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
+    struct Case {
+        const char* opening;
+        const char* now;
+        bool restart;
+    };
+    for (const Case& c : {Case{"1", "1", false}, Case{"", "", false}, Case{"1", "3", true}, Case{"1", "1.0", true},
+                          Case{"2", "", true}}) {
+        SCOPED_TRACE(std::string(c.opening) + " -> " + c.now);
+        services.calls.clear();
+        config.write("Language", c.opening);
+        dialog.settingsOpened();
+        EXPECT_EQ(config.read("First"), c.opening);
+        config.write("Language", c.now);
+        dialog.applySettings({.autoStart = true, .screenSaverOff = true}, "veloro");
+        if (c.restart) {
+            EXPECT_EQ(services.calls,
+                      (Texts{"start " + dir.path() + "/veloro with Start=1 Tray=2 Rendering=3 Screen=1", "end"}));
+        } else {
+            EXPECT_TRUE(services.calls.empty());
+        }
+    }
+}
+
+TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
+    session.values().StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
+                              {"", Texts{}}, {"3", Texts{}}}) {
+        Session fresh{dir.path(), config, pages, system, view};
+        fresh.values().StartupSwitch = "开";
+        view.done.clear();
+        config.write("Tray", tray);
+        fresh.closeButtonPressed();
+        EXPECT_EQ(view.done, done) << tray;
+    }
+}
+
+struct SettingCase {
+    Setting setting;
+    const char* stored;
+    std::optional<int> value;
+    std::optional<bool> ticked;
+};
+
+TEST(Settings, AStoredValueCountsOnlyWhenItIsOneTheSettingMayHold) {
+    test::TempDir dir;
+    ConfigStore config{dir.path()};
+    const SettingCase cases[] = {
+        {Setting::Tray, "1", 1, true},           {Setting::Tray, "2", 2, false},
+        {Setting::Tray, "01", std::nullopt, std::nullopt},  // the tray is compared as text
+        {Setting::Tray, "0", std::nullopt, std::nullopt},
+        {Setting::Start, "1", 1, true},          {Setting::Start, "01", 1, true},  // read as a number
+        {Setting::Start, "0", 0, false},         {Setting::Start, "2", std::nullopt, std::nullopt},
+        {Setting::Screen, " 1", 1, true},        {Setting::Screen, "", 0, false},
+        {Setting::Rendering, "3", 3, std::nullopt}, {Setting::Rendering, "4", std::nullopt, std::nullopt},
+        {Setting::Rendering, "2.0", 2, std::nullopt},
+    };
+    for (const SettingCase& c : cases) {
+        const std::string_view key = settingInfo(c.setting).key;
+        config.write(key, c.stored);
+        EXPECT_EQ(readSetting(config, c.setting), c.value) << key << " " << c.stored;
+        EXPECT_EQ(readTicked(config, c.setting), c.ticked) << key << " " << c.stored;
+    }
+    // Nothing is stored that the setting may not hold.
+    config.write("Rendering", "2");
+    writeSetting(config, Setting::Rendering, 7);
+    EXPECT_EQ(config.read("Rendering"), "2");
+    writeTicked(config, Setting::Tray, false);
+    EXPECT_EQ(config.read("Tray"), "2");
+}
+
+TEST(Settings, TheTableNamesTheKeysTheProgramFolderShips) {
+    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / "../../data/Config.ini";
+    const std::string shipped = readWholeFile(data.string());
+    ASSERT_FALSE(shipped.empty());
+    for (Setting s : {Setting::Language, Setting::Tray, Setting::Start, Setting::Screen, Setting::Rendering}) {
+        const SettingInfo& info = settingInfo(s);
+        EXPECT_NE(shipped.find(std::string(info.key) + "=" + std::string(info.shipped)), std::string::npos) << info.key;
+    }
 }
 
 TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {

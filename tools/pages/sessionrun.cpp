@@ -47,8 +47,10 @@ public:
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
     void loadStartPage(const std::string& address) override { loading_ = address; }
     void dropStartPage() override {}
+    void showDesignLook() override {}
     void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
+    void hideToTray() override {}
     void closeMainWindow() override { step_.mainClosed = true; }
     void closeAllWindows() override { step_.mainClosed = true; }
     Opened openWindow(SessionWindow window, const std::string&) override {

@@ -30,6 +30,8 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
+    // Out of sight until the start-up decides: the loading page, or the design look.
+    WebBrowser2->hide();
     // Their renderers start in the background while the window is built and the server asked.
     WebBrowser1->warmUp();
     WebBrowser2->warmUp();
@@ -104,6 +106,8 @@ void MainWindow::dropStartPage() {
     WebBrowser1->show();
 }
 
+void MainWindow::showDesignLook() { WebBrowser2->show(); }
+
 void MainWindow::showStartPage() {
     startPageHeld_ = false;
     if (startPageCompleted_) {
@@ -166,21 +170,18 @@ void MainWindow::handleOptionsButton() {
     optionsMenus->popUp(language);
 }
 
-void MainWindow::handleCloseButton() {
-    const std::string tray = ctx.config.read("Tray");
-    if (tray == "1") {
-        // With no tray on the desktop the icon would be nowhere and nothing would bring the
-        // window back: it goes to the task list instead.
-        if (trayIcon->hostAvailable()) {
-            hide();
-        } else {
-            minimize();
-        }
-        trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
-        handOverTrayMenu(currentLanguage(ctx.config));
-    } else if (tray == "2") {
-        ctx.session.exit();
+void MainWindow::handleCloseButton() { ctx.session.closeButtonPressed(); }
+
+void MainWindow::hideToTray() {
+    // With no tray on the desktop the icon would be nowhere and nothing would bring the
+    // window back: it goes to the task list instead.
+    if (trayIcon->hostAvailable()) {
+        hide();
+    } else {
+        minimize();
     }
+    trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+    handOverTrayMenu(currentLanguage(ctx.config));
 }
 
 void MainWindow::handleMinimizeButton() { minimize(); }

@@ -50,8 +50,10 @@ public:
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
     void dropStartPage();
+    void showDesignLook();
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
+    void hideToTray();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

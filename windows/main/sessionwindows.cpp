@@ -90,12 +90,20 @@ void SessionWindows::dropStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
 }
 
+void SessionWindows::showDesignLook() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showDesignLook();
+}
+
 void SessionWindows::showStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
 }
 
 void SessionWindows::hideMainWindow() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->hide();
+}
+
+void SessionWindows::hideToTray() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->hideToTray();
 }
 
 void SessionWindows::closeMainWindow() {

@@ -22,8 +22,10 @@ public:
     void setColumnShown(int column, bool shown) override;
     void loadStartPage(const std::string& address) override;
     void dropStartPage() override;
+    void showDesignLook() override;
     void showStartPage() override;
     void hideMainWindow() override;
+    void hideToTray() override;
     void closeMainWindow() override;
     void closeAllWindows() override;
     Opened openWindow(SessionWindow window, const std::string& address) override;
