@@ -6,6 +6,7 @@
 
 #include "windows/common/appcontext.h"
 #include "windows/common/browsersetup.h"
+#include "windows/common/serverlog.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/programicon.h"
@@ -48,7 +49,7 @@ int main(int, char** argv) {
     veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
         QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
     });
-    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http));
+    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http, veloro::logFailedFetch));
     veloro::DesktopServices system;
     veloro::WindowRegistry windows;
     veloro::SessionWindows view;

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
+#include "tests/support/ownerqueue.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
@@ -160,6 +163,60 @@ TEST(FetchReply, TellsWhyAFetchFailed) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.status, 0);
     EXPECT_FALSE(refused.error.empty());
+}
+
+// Every failed fetch is told once, with its address, why it failed and how long it took, and
+// the fetch says whether the server answered at all; a fetch that worked is not told.
+TEST(FailedFetchLog, TellsEachFailedFetchOnceThroughEitherTransport) {
+    PageServer server;
+    server.set("/a", kOnGbk);
+    server.set("/gone", "x", 410);
+    SilentListener silent;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/";
+    const std::string quiet = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    struct Case {
+        std::string base, path;
+        std::optional<std::string> reason;  // nothing: not told
+        bool answered;
+        long atLeastMs;
+    };
+    const Case cases[] = {
+        {server.base(), "a", std::nullopt, true, 0},
+        {server.base(), "gone", "HTTP status 410", true, 0},
+        {refused, "ads/ksqd.html", "", false, 0},
+        {quiet, "ads/ksqd.html", "", false, 650},
+    };
+    test::OwnerQueue owner;
+    AsyncHttpClient async({1000, 700}, owner.poster());
+    for (bool threaded : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<FailedFetch> told;
+            auto log = [&told](const FailedFetch& f) { told.push_back(f); };
+            ServerPages pages(c.base, threaded ? transportOver(async, log) : blockingTransport({1000, 700}, log));
+            PageFetch fetch = pages.fetch(c.path);
+            ASSERT_TRUE(owner.runUntil([&] { return fetch.ready(); })) << c.path;
+            EXPECT_EQ(fetch.serverAnswered(), c.answered) << c.base << c.path;
+            if (!c.reason) {
+                EXPECT_TRUE(told.empty()) << c.path;
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1u) << c.base << c.path;
+            EXPECT_EQ(told[0].address, c.base + c.path);
+            if (c.reason->empty()) {
+                EXPECT_FALSE(told[0].reason.empty()) << c.base;
+            } else {
+                EXPECT_EQ(told[0].reason, *c.reason);
+            }
+            EXPECT_GE(told[0].milliseconds, c.atLeastMs) << c.base;
+        }
+    }
+}
+
+TEST(FetchPage, WithoutAServerAddressTheServerIsNotReached) {
+    ServerPages noServer("", blockingTransport(kShort));
+    PageFetch fetch = noServer.fetch("ads/ksqd.html");
+    ASSERT_TRUE(fetch.ready());
+    EXPECT_FALSE(fetch.serverAnswered());
 }
 
 TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {
