@@ -102,7 +102,10 @@ Task<> Session::startUpSteps() {
     values_.StartupSwitch = co_await startupSwitch;
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (!language || mode == Switch::Neither) {
-        if (early) view_.dropStartPage();
+        if (language && !startupSwitch.serverAnswered())
+            view_.showServiceUnreachable(server_.pageAddress(page::kStart));
+        else if (early)
+            view_.dropStartPage();
         co_return;  // the design look, no page
     }
     const bool serverMode = mode == Switch::Off;

@@ -57,6 +57,10 @@ public:
     // dropStartPage stops it and leaves the design look.
     virtual void loadStartPage(const std::string& address) = 0;
     virtual void dropStartPage() = 0;
+    // The start-up switch could not be fetched for want of the server: in place of the design
+    // look's empty browser, the main window says that the service cannot be reached, with a
+    // button that loads the start page at that address (stopping the one loadStartPage set going).
+    virtual void showServiceUnreachable(const std::string& startPageAddress) = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.
     virtual void showStartPage() = 0;

@@ -47,6 +47,7 @@ public:
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
     void loadStartPage(const std::string& address) override { loading_ = address; }
     void dropStartPage() override {}
+    void showServiceUnreachable(const std::string&) override {}
     void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
     void closeMainWindow() override { step_.mainClosed = true; }

@@ -103,6 +103,13 @@ void MainWindow::dropStartPage() {
     WebBrowser1->show();
 }
 
+void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
+    startPageHeld_ = false;
+    WebBrowser1->stop();
+    WebBrowser1->showUnreachablePage(QString::fromStdString(startPageAddress));
+    WebBrowser1->show();
+}
+
 void MainWindow::showStartPage() {
     startPageHeld_ = false;
     if (startPageCompleted_) {

@@ -46,6 +46,7 @@ public:
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
     void dropStartPage();
+    void showServiceUnreachable(const std::string& startPageAddress);
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
 

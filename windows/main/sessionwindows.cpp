@@ -82,6 +82,10 @@ void SessionWindows::dropStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
 }
 
+void SessionWindows::showServiceUnreachable(const std::string& startPageAddress) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showServiceUnreachable(startPageAddress);
+}
+
 void SessionWindows::showStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
 }

@@ -22,6 +22,7 @@ public:
     void setColumnShown(int column, bool shown) override;
     void loadStartPage(const std::string& address) override;
     void dropStartPage() override;
+    void showServiceUnreachable(const std::string& startPageAddress) override;
     void showStartPage() override;
     void hideMainWindow() override;
     void closeMainWindow() override;
