@@ -27,23 +27,37 @@ struct ServiceSettings {
     static std::optional<std::string> keyText(const std::string& serviceIniPath);
 };
 
-// How the pages reach the server: a GET whose body (empty when the fetch failed) is handed to
-// done later on the thread that asked, or at once by a transport that waits for its answer.
-using PageTransport = std::function<void(const std::string& url, std::function<void(std::string body)> done)>;
-
-// A fetch that got no usable page: its address, why, and how long it took.
-struct FailedFetch {
-    std::string url;
-    std::string reason;
-    long milliseconds = 0;
+// What a transport hands back for a page: its body (empty when the fetch failed), and whether
+// the server answered at all (a refused or timed-out connection, or a name that does not
+// resolve, did not; an error status did).
+struct PageAnswer {
+    PageAnswer(std::string body) : body(std::move(body)) {}
+    static PageAnswer unanswered() {
+        PageAnswer a{std::string()};
+        a.serverAnswered = false;
+        return a;
+    }
+    std::string body;
+    bool serverAnswered = true;
 };
-using FailedFetchReport = std::function<void(const FailedFetch&)>;
 
-// The program's transport: the fetches run on the client's worker thread, side by side; each
-// one that fails is told to `failed`, on the thread that asked.
-PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed = {});
+// How the pages reach the server: a GET whose answer is handed to done later on the thread that
+// asked, or at once by a transport that waits for its answer.
+using PageTransport = std::function<void(const std::string& url, std::function<void(PageAnswer answer)> done)>;
+
+// A fetch that failed: its address, why, and the milliseconds from the request to the answer.
+struct FailedFetch {
+    std::string address;
+    std::string reason;
+    long milliseconds;
+};
+using FailedFetchLog = std::function<void(const FailedFetch& fetch)>;
+
+// The program's transport: the fetches run on the client's worker thread, side by side. Each
+// fetch that fails is told to log, on the thread that asked.
+PageTransport transportOver(AsyncHttpClient& client, FailedFetchLog log = {});
 // A transport that waits for each answer (tools and window tests).
-PageTransport blockingTransport(HttpTimeouts timeouts);
+PageTransport blockingTransport(HttpTimeouts timeouts, FailedFetchLog log = {});
 
 // A page fetch, under way from the moment it is made; `co_await` gives the body as text (GBK
 // decoded; the empty text when the fetch failed).
@@ -52,6 +66,7 @@ public:
     struct State {
         std::string text;
         bool ready = false;
+        bool serverAnswered = true;
         std::coroutine_handle<> waiter;
     };
     explicit PageFetch(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -64,6 +79,9 @@ public:
     // True once the answer is in; then text() is the answer, not taken yet.
     bool ready() const noexcept { return state_->ready; }
     const std::string& text() const noexcept { return state_->text; }
+    // Once the answer is in: false when the server could not be reached (no address, a refused
+    // or timed-out connection), true when it answered, even with an error.
+    bool serverAnswered() const noexcept { return state_->serverAnswered; }
     bool await_ready() const noexcept { return state_->ready; }
     void await_suspend(std::coroutine_handle<> waiting) noexcept { state_->waiter = waiting; }
     std::string await_resume() { return std::move(state_->text); }

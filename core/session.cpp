@@ -114,8 +114,12 @@ Task<> Session::startUpSteps() {
     values_.StartupSwitch = co_await startupSwitch;
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (!language || mode == Switch::Neither) {
-        if (early) view_.dropStartPage();
-        view_.showDesignLook();
+        if (language && !startupSwitch.serverAnswered()) {
+            view_.showServiceUnreachable(server_.pageAddress(page::kStart));
+        } else {
+            if (early) view_.dropStartPage();
+            view_.showDesignLook();
+        }
         co_return;  // no page
     }
     const bool serverMode = mode == Switch::Off;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -14,6 +15,7 @@
 #include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
+#include "platform/web/unreachablepage.h"
 
 namespace veloro {
 
@@ -62,6 +64,11 @@ Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(paren
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
+    connect(page(), &QWebEnginePage::loadingChanged, this, &Browser::handleLoadingChanged);
+    connect(page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        // The notice's button: the program loads the address again, through its own check.
+        if (isUnreachablePage(url()) && isRetryPress(title)) navigate(failedAddressOf(url()));
+    });
 }
 
 bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
@@ -125,6 +132,26 @@ void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     }
     if (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https"))
         system_.openLink(address.toString(QUrl::FullyEncoded).toStdString());
+}
+
+void Browser::showUnreachablePage(const QString& serviceAddress) {
+    const QUrl unreachable = unreachablePageFor(QUrl(serviceAddress));
+    if (unreachable.isEmpty()) return;
+    showsUnreachablePage_ = true;
+    navigate(unreachable.toString(QUrl::FullyEncoded));
+}
+
+void Browser::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        showsUnreachablePage_ = isUnreachablePage(info.url());
+        return;
+    }
+    const QUrl unreachable = unreachablePageFor(info);
+    if (unreachable.isEmpty()) return;
+    showsUnreachablePage_ = true;
+    // Not inside the engine's report of the failed load.
+    QMetaObject::invokeMethod(
+        this, [this, unreachable] { navigate(unreachable.toString(QUrl::FullyEncoded)); }, Qt::QueuedConnection);
 }
 
 void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {

@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 
 class QWebEngineFullScreenRequest;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 
@@ -68,6 +69,11 @@ public:
 
     // The page's own full screen is on.
     bool showsFullScreen() const;
+    // A page of the service's server could not be reached: the browser shows (or is about to
+    // show) the page that says so in its place.
+    bool showsUnreachablePage() const { return showsUnreachablePage_; }
+    // Shows that page for an address of the service without trying it first.
+    void showUnreachablePage(const QString& serviceAddress);
 
 signals:
     void statusTextChanged(const QString& text);
@@ -88,9 +94,11 @@ private:
 
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
+    void handleLoadingChanged(const QWebEngineLoadingInfo& info);
 
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
+    bool showsUnreachablePage_ = false;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

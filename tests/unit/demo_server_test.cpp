@@ -23,23 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/freeport.h"
 #include "tests/support/tempdir.h"
 
 extern char** environ;
 
 namespace {
 
-int freePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
+int freePort() { return veloro::test::freeLoopbackPort(); }
 
 double monotonicSeconds() {
     timespec now{};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "core/configstore.h"
 #include "core/pagetable.h"
@@ -35,6 +36,8 @@ long count(const Texts& lines, const std::string& line) { return std::count(line
 class RecordedServer {
 public:
     void set(const std::string& path, std::string body) { bodies_[path] = std::move(body); }
+    // No answer at all, as from a server whose port is closed.
+    void setUnanswered(const std::string& path) { unanswered_.insert(path); }
     void hold() { held_ = true; }
     // Hands out the oldest answer still waiting; false when none waits.
     bool answerNext() {
@@ -51,7 +54,7 @@ public:
     size_t waiting() const { return waiting_.size(); }
 
     PageTransport transport() {
-        return [this](const std::string& url, std::function<void(std::string)> done) {
+        return [this](const std::string& url, std::function<void(PageAnswer)> done) {
             std::string path = url.substr(std::string(kBase).size());
             asked.push_back(path);
             if (held_) {
@@ -65,12 +68,14 @@ public:
     Texts asked;
 
 private:
-    std::string body(const std::string& path) const {
+    PageAnswer body(const std::string& path) const {
+        if (unanswered_.contains(path)) return PageAnswer::unanswered();
         auto it = bodies_.find(path);
         return it == bodies_.end() ? std::string() : it->second;
     }
     std::map<std::string, std::string> bodies_;
-    std::deque<std::pair<std::string, std::function<void(std::string)>>> waiting_;
+    std::set<std::string> unanswered_;
+    std::deque<std::pair<std::string, std::function<void(PageAnswer)>>> waiting_;
     bool held_ = false;
 };
 
@@ -100,6 +105,7 @@ public:
     void loadStartPage(const std::string& address) override { add("load start page " + address); }
     void dropStartPage() override { add("drop start page"); }
     void showDesignLook() override { add("design look"); }
+    void showServiceUnreachable(const std::string& address) override { add("unreachable " + address); }
     void showStartPage() override { add("show start page"); }
     void hideMainWindow() override { add("hide main"); }
     void hideToTray() override { add("hide to tray"); }
@@ -199,6 +205,30 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(view.done, early ? dropped : Texts{"design look"}) << language;
         }
     }
+}
+
+TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCannotBeReached) {
+    for (bool slow : {false, true}) {
+        server.asked.clear();
+        view.done.clear();
+        plainStartUp(kOnGbk);
+        server.setUnanswered("ads/ksqd.html");
+        if (slow) server.hold();
+        session.startUp();
+        server.answerAll();
+        EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
+        // The start page asked for while the switch travelled gives way to the notice.
+        const Texts shown{"unreachable http://server.test/"};
+        const Texts loadedThenShown{"load start page http://server.test/", "unreachable http://server.test/"};
+        EXPECT_EQ(view.done, slow ? loadedThenShown : shown) << slow;
+        EXPECT_EQ(session.values().StartupSwitch, "");
+    }
+
+    // Without a language the design look stays, whatever the server did.
+    view.done.clear();
+    config.write("Language", "");
+    session.startUp();
+    EXPECT_EQ(view.done, Texts{"design look"});
 }
 
 TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {

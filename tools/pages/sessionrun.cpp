@@ -48,6 +48,7 @@ public:
     void loadStartPage(const std::string& address) override { loading_ = address; }
     void dropStartPage() override {}
     void showDesignLook() override {}
+    void showServiceUnreachable(const std::string&) override {}
     void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
     void hideToTray() override {}

@@ -107,6 +107,12 @@ void MainWindow::dropStartPage() {
 }
 
 void MainWindow::showDesignLook() { WebBrowser2->show(); }
+void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
+    startPageHeld_ = false;
+    WebBrowser1->stop();
+    WebBrowser1->showUnreachablePage(QString::fromStdString(startPageAddress));
+    WebBrowser1->show();
+}
 
 void MainWindow::showStartPage() {
     startPageHeld_ = false;

@@ -51,6 +51,7 @@ public:
     void loadStartPage(const std::string& address);
     void dropStartPage();
     void showDesignLook();
+    void showServiceUnreachable(const std::string& startPageAddress);
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
     void hideToTray();

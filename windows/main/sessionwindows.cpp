@@ -94,6 +94,10 @@ void SessionWindows::showDesignLook() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showDesignLook();
 }
 
+void SessionWindows::showServiceUnreachable(const std::string& startPageAddress) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showServiceUnreachable(startPageAddress);
+}
+
 void SessionWindows::showStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
 }

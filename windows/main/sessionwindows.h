@@ -23,6 +23,7 @@ public:
     void loadStartPage(const std::string& address) override;
     void dropStartPage() override;
     void showDesignLook() override;
+    void showServiceUnreachable(const std::string& startPageAddress) override;
     void showStartPage() override;
     void hideMainWindow() override;
     void hideToTray() override;
