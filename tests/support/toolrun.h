@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -37,8 +38,8 @@ struct SeparateRun {
 };
 
 inline SeparateRun runToolApart(const std::string& tool, const std::string& args) {
-    char errorFile[] = "/tmp/veloro-tool-stderr-XXXXXX";
-    const int fd = mkstemp(errorFile);
+    std::string errorFile = (std::filesystem::temp_directory_path() / "veloro-tool-stderr-XXXXXX").string();
+    const int fd = mkstemp(errorFile.data());
     if (fd < 0) return {-1, {}, {}};
     close(fd);
     SeparateRun separate{-1, {}, {}};
@@ -49,12 +50,12 @@ inline SeparateRun runToolApart(const std::string& tool, const std::string& args
         const int status = pclose(p);
         separate.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    if (FILE* err = std::fopen(errorFile, "r")) {
+    if (FILE* err = std::fopen(errorFile.c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, err)) separate.err.append(buffer, n);
         std::fclose(err);
     }
-    std::remove(errorFile);
+    std::remove(errorFile.c_str());
     return separate;
 }
 
