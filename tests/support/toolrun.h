@@ -30,6 +30,13 @@ inline ToolRun runTool(const std::string& tool, const std::string& args) {
     return run;
 }
 
+// A text quoted for the shell.
+inline std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // A run with standard output and standard error kept apart.
 struct SeparateRun {
     int exitCode;
@@ -43,7 +50,7 @@ inline SeparateRun runToolApart(const std::string& tool, const std::string& args
     if (fd < 0) return {-1, {}, {}};
     close(fd);
     SeparateRun separate{-1, {}, {}};
-    const std::string command = tool + " " + args + " 2>" + errorFile + " </dev/null";
+    const std::string command = tool + " " + args + " 2>" + shellQuoted(errorFile) + " </dev/null";
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, p)) separate.out.append(buffer, n);
@@ -57,13 +64,6 @@ inline SeparateRun runToolApart(const std::string& tool, const std::string& args
     }
     std::remove(errorFile.c_str());
     return separate;
-}
-
-// A text quoted for the shell.
-inline std::string shellQuoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 }  // namespace veloro::test
