@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,13 @@ inline ToolRun runTool(const std::string& tool, const std::string& args) {
     return run;
 }
 
+// A text quoted for the shell.
+inline std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // A run with standard output and standard error kept apart.
 struct SeparateRun {
     int exitCode;
@@ -37,32 +45,25 @@ struct SeparateRun {
 };
 
 inline SeparateRun runToolApart(const std::string& tool, const std::string& args) {
-    char errorFile[] = "/tmp/veloro-tool-stderr-XXXXXX";
-    const int fd = mkstemp(errorFile);
+    std::string errorFile = (std::filesystem::temp_directory_path() / "veloro-tool-stderr-XXXXXX").string();
+    const int fd = mkstemp(errorFile.data());
     if (fd < 0) return {-1, {}, {}};
     close(fd);
     SeparateRun separate{-1, {}, {}};
-    const std::string command = tool + " " + args + " 2>" + errorFile + " </dev/null";
+    const std::string command = tool + " " + args + " 2>" + shellQuoted(errorFile) + " </dev/null";
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, p)) separate.out.append(buffer, n);
         const int status = pclose(p);
         separate.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    if (FILE* err = std::fopen(errorFile, "r")) {
+    if (FILE* err = std::fopen(errorFile.c_str(), "r")) {
         char buffer[512];
         while (size_t n = fread(buffer, 1, sizeof buffer, err)) separate.err.append(buffer, n);
         std::fclose(err);
     }
-    std::remove(errorFile);
+    std::remove(errorFile.c_str());
     return separate;
-}
-
-// A text quoted for the shell.
-inline std::string shellQuoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 }  // namespace veloro::test

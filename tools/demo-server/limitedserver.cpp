@@ -154,6 +154,11 @@ std::chrono::milliseconds milliseconds(time_t seconds, time_t microseconds)
 
 LimitedServer::LimitedServer(RequestLimits limits) : limits_(limits) {}
 
+bool LimitedServer::bindWithFullQueue(const std::string &host, int port)
+{
+    return bind_to_port(host, port) && ::listen(svr_sock_, SOMAXCONN) == 0;
+}
+
 // The library's own loop, on the stream above: requests one after another on a kept-alive
 // connection, each waited for at most the keep-alive time.
 bool LimitedServer::process_and_close_socket(socket_t sock)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace demo {
 
@@ -21,6 +22,11 @@ class LimitedServer : public httplib::Server {
 public:
     explicit LimitedServer(RequestLimits limits = {});
     const RequestLimits &limits() const { return limits_; }
+
+    // bind_to_port with room for as many connections waiting to be accepted as the system allows:
+    // the library listens with a queue of 5, past which a client's connection attempts are
+    // dropped and tried again a second or more later.
+    bool bindWithFullQueue(const std::string &host, int port);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -439,7 +439,7 @@ int main(int argc, char **argv)
                              type ? std::string(type->contentType) : "application/octet-stream");
     });
 
-    if (!server.bind_to_port(listenHost, port)) {
+    if (!server.bindWithFullQueue(listenHost, port)) {
         std::cerr << "veloro-demo-server: cannot listen on " << listenHost << ":" << port << "\n";
         return 1;
     }
