@@ -1,5 +1,6 @@
 #include "platform/web/browser.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QWebEngineCookieStore>
@@ -102,6 +103,17 @@ void Browser::navigate(const QString& addressOrPath) {
     }
     DownloadSaver::resetAutomaticDownloads(page());
     load(address);
+}
+
+void Browser::childEvent(QChildEvent* event) {
+    if (event->type() == QEvent::ChildPolished) event->child()->installEventFilter(this);
+    QWebEngineView::childEvent(event);
+}
+
+bool Browser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        DownloadSaver::resetAutomaticDownloads(page());
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void Browser::warmUp() {

@@ -85,6 +85,11 @@ signals:
     void documentCompleted();
     void rightButtonPressed();
 
+protected:
+    // The engine's input widget comes as a child: its clicks and keys are the user's own.
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Every load of the program goes through navigate.
     using QWebEngineView::load;

@@ -4,14 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <cerrno>
 
 #include "platform/web/browser.h"
@@ -42,7 +39,6 @@ bool samePlace(const QString& a, const QString& b) {
 
 DownloadSaver::DownloadSaver(QWebEngineProfile* profile) : QObject(profile), notifier_(new DownloadNotifier(this)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::handleDownloadRequested);
-    qApp->installEventFilter(this);
 }
 
 QDir DownloadSaver::downloadFolder() {
@@ -97,17 +93,6 @@ QString DownloadSaver::reserveFile(const QDir& folder, const QString& name) {
 
 void DownloadSaver::resetAutomaticDownloads(QWebEnginePage* page) {
     if (page) page->setProperty(kCountProperty, 0);
-}
-
-bool DownloadSaver::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
-    for (QObject* o = watched; o; o = o->parent())
-        if (auto* view = qobject_cast<QWebEngineView*>(o)) {
-            resetAutomaticDownloads(view->page());
-            break;
-        }
-    return false;
 }
 
 bool DownloadSaver::mayStartWithoutClick(QWebEnginePage* page) {

@@ -39,9 +39,6 @@ public:
     // its count of downloads without a click starts again.
     static void resetAutomaticDownloads(QWebEnginePage* page);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void handleDownloadRequested(QWebEngineDownloadRequest* download);
     void handleDownloadFinished(QWebEngineDownloadRequest* download);
