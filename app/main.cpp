@@ -1,13 +1,17 @@
 // The process: opens the main window, runs the message loop until it has closed, ends with 0.
-// The command line is not read.
+// The command line has --help and --version; other arguments that are not options are ignored.
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <optional>
+#include <string_view>
 
 #include "windows/common/appcontext.h"
 #include "windows/common/browsersetup.h"
-#include "windows/common/serverlog.h"
 #include "windows/common/startuplog.h"
+#include "platform/system/commandline.h"
+#include "platform/system/shellinstance.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/sessionend.h"
@@ -16,7 +20,16 @@
 #include "windows/main/mainwindow.h"
 #include "windows/main/sessionwindows.h"
 
+Q_LOGGING_CATEGORY(fetchLog, "veloro.fetch", QtWarningMsg)
+
 namespace {
+
+constexpr std::string_view kProgram = "veloro";
+constexpr std::string_view kUsage =
+    "usage: veloro [--help | --version]\n"
+    "The desktop shell of the Veloro video service. A second start shows the running copy's window.\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n";
 
 // The windows sit at absolute positions and move themselves by their title bars, which a
 // Wayland compositor does not allow: in a Wayland session they run through XWayland, unless
@@ -28,8 +41,14 @@ void preferX11InWaylandSessions() {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (const std::optional<int> code = veloro::cli::answerOnlyStandardOptions(argc, argv, kProgram, kUsage)) return *code;
     qCInfo(startupLog, "main entered");
+    // A copy already running in this session shows its window instead; the launch's startup
+    // notification goes with it. Read before the toolkit takes it from the environment.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    veloro::ShellInstance instance(startupId);
+    if (instance.role() == veloro::ShellInstance::Role::HandedOver) return 0;
     veloro::prepareBrowserEngine();
     preferX11InWaylandSessions();
 
@@ -49,7 +68,10 @@ int main(int, char** argv) {
     veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
         QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
     });
-    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http, veloro::logFailedFetch));
+    // A steering fetch that fails tells an administrator on standard error where, why and how long.
+    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http, [](const veloro::FailedFetch& failed) {
+        qCWarning(fetchLog, "%s failed after %ld ms: %s", failed.url.c_str(), failed.milliseconds, failed.reason.c_str());
+    }));
     veloro::DesktopServices system;
     veloro::WindowRegistry windows;
     veloro::SessionWindows view;
@@ -67,10 +89,16 @@ int main(int, char** argv) {
         }
     });
 
+    QObject::connect(&instance, &veloro::ShellInstance::activated, [&](const QByteArray& id) {
+        if (auto* main = windows.find<veloro::MainWindow>()) main->handleSecondStart(id);
+    });
+
     // The start-up switch's answer travels while the browser engine starts and the window is built.
     session.askStartupSwitchEarly();
     // The main window may close inside its own creation (no network); then no loop waits.
     if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();
+    // The run is over: a start from now on (the updater's new version, a user) is a copy of its own.
+    veloro::ShellInstance::release();
     windows.closeAll();
     veloro::WindowRegistry::deleteAllWindows();
     return 0;

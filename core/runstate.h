@@ -15,8 +15,6 @@ struct RunState {
     std::string ExitPopupSwitch;
     std::string LanguageForceSwitch;
     std::string ForcedLanguage;
-    std::string LastStatusText;       // last status text of the main browser
-    std::string LastAppStatusText;    // last status text of the application browser
     std::string SidePopupSwitch;
     int SidePopupCountdown = 0;
     std::string OpeningLanguage;      // Language when the Settings window last opened

@@ -34,6 +34,7 @@ Session::~Session() {
 }
 
 void Session::enqueue(Task<> procedure) {
+    if (ending_) return;
     queue_.push_back(std::move(procedure));
     if (running_) return;
     running_ = true;
@@ -43,6 +44,11 @@ void Session::enqueue(Task<> procedure) {
         runner_ = runner.handle;
         view_.setBusy(true);
     }
+}
+
+void Session::endRun() {
+    ending_ = true;
+    queue_.clear();
 }
 
 Session::Runner Session::runQueue() {
@@ -67,11 +73,16 @@ void Session::askStartupSwitch() {
 void Session::startUp() { enqueue(startUpSteps()); }
 void Session::pressColumn(int column) { enqueue(columnSteps(column)); }
 void Session::exit() { enqueue(exitSteps()); }
-void Session::backdropTick() { enqueue(backdropSteps()); }
+void Session::backdropTick() {
+    // A tick that finds the last one's procedure still waiting adds nothing: no timer holds up
+    // what the user asked for by more than one procedure.
+    if (backdropPending_ || ending_) return;
+    backdropPending_ = true;
+    enqueue(backdropSteps());
+}
 void Session::runTextAdvertisement(int n) { enqueue(textAdvertisementSteps(n)); }
 void Session::pressTextAdvertisement(int n) { enqueue(textAdvertisementPressSteps(n)); }
 void Session::checkSidePopup() { enqueue(sidePopupSteps()); }
-void Session::checkExitPopup() { enqueue(exitPopupSteps()); }
 void Session::fillAbout() { enqueue(aboutSteps()); }
 void Session::fillSettingsTitle() { enqueue(settingsTitleSteps()); }
 void Session::contactSupport() { enqueue(contactSupportSteps()); }
@@ -79,12 +90,13 @@ void Session::contactSupport() { enqueue(contactSupportSteps()); }
 // Start-up
 
 Task<> Session::startUpSteps() {
-    const std::string languageCode = config_.read("Language");
+    const std::string languageCode = readSettingText(config_, Setting::Language);
     markers_.resetAtStart();
     // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
-    if (textIsNumber(config_.read("Screen"), 1)) system_.setScreenSaver(false);
+    if (readTicked(config_, Setting::Screen) == true) system_.setScreenSaver(false);
 
     if (!system_.networkAvailable()) {
+        endRun();
         view_.closeMainWindow();
         view_.showMessage("请链接网络后，重新运行本程序！", MessageKind::Warning, "提示");
         co_return;
@@ -102,11 +114,13 @@ Task<> Session::startUpSteps() {
     values_.StartupSwitch = co_await startupSwitch;
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (!language || mode == Switch::Neither) {
-        if (language && !startupSwitch.serverAnswered())
+        if (language && !startupSwitch.serverAnswered()) {
             view_.showServiceUnreachable(server_.pageAddress(page::kStart));
-        else if (early)
-            view_.dropStartPage();
-        co_return;  // the design look, no page
+            co_return;  // a page that says so in place of the design look
+        }
+        if (early) view_.dropStartPage();
+        view_.showDesignLook();
+        co_return;  // no page
     }
     const bool serverMode = mode == Switch::Off;
 
@@ -134,18 +148,19 @@ Task<> Session::startUpSteps() {
     const std::string column4Body = co_await column4;
     const std::string column5Body = co_await column5;
     const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
-    if (shown4 != Switch::Neither) view_.setColumnShown(4, shown4 == Switch::On);
-    if (shown5 != Switch::Neither) view_.setColumnShown(5, shown5 == Switch::On);
-    view_.showStartPage();  // loading since the start-up's first step
+    if (shown4 != Switch::Neither) view_.setColumnShown(4, columnShown_[0] = shown4 == Switch::On);
+    if (shown5 != Switch::Neither) view_.setColumnShown(5, columnShown_[1] = shown5 == Switch::On);
 
-    Task<> advertisement = showTextAdvertisementSteps(1, adSwitch, adSwitchAgain);
-    co_await advertisement;
-
+    // The upgrade's message comes before the user sees the start page or an advertisement: the
+    // page loads out of sight meanwhile, and the advertisement's caption is asked for in its order.
+    const std::string adFirstBody = co_await adSwitch;
+    std::optional<PageFetch> adCaption = textAdvertisementCaption(1, adFirstBody);
     const std::string checkBody = co_await upgradeCheck;
     if (readSwitch(checkBody) == Switch::On) {
         const std::string versionBody = co_await server_.fetch(page::kThisVersion);
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
+            // The process ends here: nothing asked for meanwhile runs.
             view_.hideMainWindow();
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");
@@ -153,6 +168,10 @@ Task<> Session::startUpSteps() {
             co_return;
         }
     }
+
+    view_.showStartPage();  // loading since the start-up's first step
+    Task<> advertisement = finishTextAdvertisementSteps(1, adCaption, adSwitchAgain);
+    co_await advertisement;
 
     if (serverMode) {
         values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
@@ -164,6 +183,8 @@ Task<> Session::startUpSteps() {
 // Columns and new windows
 
 Task<> Session::columnSteps(int column) {
+    // A press that waited its turn while the start-up hid its column does nothing.
+    if (column >= 4 && !columnShown_[column - 4]) co_return;
     if (column >= 4) {
         // Only a web address is navigated to; any other counts as an address page that could not be read.
         const std::string_view addressPage = column == 4 ? page::kColumn4Address : page::kColumn5Address;
@@ -182,7 +203,8 @@ Task<> Session::columnSteps(int column) {
         markers_.write(Marker::PlayerWindows, MarkerValue::One);
         markers_.write(Marker::PlayerOpen, MarkerValue::One);
     }
-    if (!view_.openWindow(SessionWindow::Application)) co_return;
+    const Opened opened = view_.openWindow(SessionWindow::Application);
+    if (opened == Opened::Failed) co_return;
     // An open window is kept: it comes forward, or its new page would load behind this one.
     view_.bringForward(SessionWindow::Application);
     // Column 5 loads its page before it places the window.
@@ -194,37 +216,98 @@ Task<> Session::columnSteps(int column) {
     }
     if (column == 5) view_.placeBesideMain(SessionWindow::Application);
     if (language) view_.setApplicationTitle(values_.ProgramName + " " + values_.ColumnNames[column - 1]);
+    Task<> then = openedSteps(SessionWindow::Application, opened);
+    co_await then;
 }
 
-bool Session::routeNewWindow(const std::string& address) {
+std::string newWindowAddress(std::string_view statusText, std::string_view requested) {
+    if (isWebAddress(statusText)) return std::string(statusText);
+    if (isWebAddress(requested)) return std::string(requested);
+    return {};
+}
+
+void Session::statusTextChanged(StatusBrowser browser, std::string text) {
+    (browser == StatusBrowser::Main ? lastStatusText_ : lastAppStatusText_) = std::move(text);
+}
+
+bool Session::routeNewWindow(const std::string& requested) {
     const MarkerValue appWindows = markers_.read(Marker::AppWindows);
     const MarkerValue playerOpen = markers_.read(Marker::PlayerOpen);
+    if (ending_) return true;  // the run ends: nothing opens
     if (playerOpen == MarkerValue::Neither) return false;
-    enqueue(newWindowSteps(playerOpen, appWindows, address));
+    std::string address = newWindowAddress(lastStatusText_, requested);
+    if (address.empty()) return true;
+    enqueue(newWindowSteps(std::move(address)));
     return appWindows != MarkerValue::Neither;
 }
 
-// Decided on the markers as they were when the request came; carried out in its turn.
-Task<> Session::newWindowSteps(MarkerValue playerOpen, MarkerValue appWindows, std::string address) {
+// The markers are read in its turn, as the windows opened and closed before it left them.
+Task<> Session::newWindowSteps(std::string address) {
+    const MarkerValue appWindows = markers_.read(Marker::AppWindows);
+    const MarkerValue playerOpen = markers_.read(Marker::PlayerOpen);
+    if (playerOpen == MarkerValue::Neither) co_return;
     if (playerOpen == MarkerValue::Two) {
         view_.closeWindow(SessionWindow::Player);
         markers_.write(Marker::PlayerOpen, MarkerValue::One);
     }
-    if (appWindows == MarkerValue::Neither) co_return;  // left to the user's web browser
+    // Taken when it was asked for; markers changed since then open nothing.
+    if (appWindows == MarkerValue::Neither) co_return;
     if (appWindows == MarkerValue::Two) {
         view_.closeWindow(SessionWindow::Application);
         markers_.write(Marker::AppWindows, MarkerValue::One);
     }
-    if (view_.openWindow(SessionWindow::Player, address)) view_.placeBesideMain(SessionWindow::Player);
+    const Opened opened = view_.openWindow(SessionWindow::Player, address);
+    if (opened != Opened::Failed) view_.placeBesideMain(SessionWindow::Player);
+    Task<> then = openedSteps(SessionWindow::Player, opened);
+    co_await then;
 }
 
-void Session::routeApplicationNewWindow(const std::string& address) { enqueue(openSecondApplicationSteps(address)); }
+void Session::routeApplicationNewWindow(const std::string& requested) {
+    std::string address = newWindowAddress(lastAppStatusText_, requested);
+    if (!address.empty()) enqueue(openSecondApplicationSteps(std::move(address)));
+}
 
 Task<> Session::openSecondApplicationSteps(std::string address) {
     // An open second window keeps its page and is only moved.
-    if (view_.openWindow(SessionWindow::SecondApplication, address))
-        view_.placeBesideApplication(SessionWindow::SecondApplication);
-    co_return;
+    const Opened opened = view_.openWindow(SessionWindow::SecondApplication, address);
+    if (opened != Opened::Failed) view_.placeBesideApplication(SessionWindow::SecondApplication);
+    Task<> then = openedSteps(SessionWindow::SecondApplication, opened);
+    co_await then;
+}
+
+Task<> Session::openedSteps(SessionWindow window, Opened opened) {
+    if (opened != Opened::Created) co_return;
+    switch (window) {
+        case SessionWindow::Player:
+            markers_.write(Marker::PlayerWindows, MarkerValue::Two);
+            markers_.write(Marker::PlayerOpen, MarkerValue::Two);
+            break;
+        case SessionWindow::Backdrop: markers_.write(Marker::DisplayAdvertising, MarkerValue::Two); break;
+        default: break;
+    }
+    const int advertisement = window == SessionWindow::Player              ? 2
+                              : window == SessionWindow::Application       ? 3
+                              : window == SessionWindow::SecondApplication ? 4
+                                                                           : 0;
+    if (advertisement == 0) co_return;
+    Task<> shown = textAdvertisementSteps(advertisement);
+    co_await shown;
+}
+
+void Session::windowClosed(SessionWindow window) {
+    switch (window) {
+        case SessionWindow::Player:
+            markers_.write(Marker::PlayerWindows, MarkerValue::One);
+            markers_.write(Marker::PlayerOpen, MarkerValue::One);
+            break;
+        case SessionWindow::Application:
+            markers_.write(Marker::AppWindows, MarkerValue::One);
+            markers_.write(Marker::AppCentreMaximize, MarkerValue::One);
+            break;
+        case SessionWindow::SecondApplication: markers_.write(Marker::AppMaximize, MarkerValue::One); break;
+        case SessionWindow::Backdrop: markers_.write(Marker::DisplayAdvertising, MarkerValue::One); break;
+        default: break;
+    }
 }
 
 // Exit
@@ -232,6 +315,7 @@ Task<> Session::openSecondApplicationSteps(std::string address) {
 Task<> Session::exitSteps() {
     const Switch mode = readSwitch(values_.StartupSwitch);
     if (mode == Switch::On) {
+        endRun();
         view_.closeMainWindow();
         co_return;
     }
@@ -242,10 +326,17 @@ Task<> Session::exitSteps() {
     const Switch popup = readSwitch(values_.ExitPopupSwitch), force = readSwitch(values_.LanguageForceSwitch);
     if (popup == Switch::Neither || force == Switch::Neither) co_return;
     // A language page that could not be fetched keeps the user's setting.
-    if (force == Switch::On && !values_.ForcedLanguage.empty()) config_.write("Language", values_.ForcedLanguage);
+    if (force == Switch::On && !values_.ForcedLanguage.empty()) writeSettingText(config_, Setting::Language, values_.ForcedLanguage);
+    endRun();
     if (popup == Switch::On) {
         view_.hideMainWindow();
-        view_.openWindow(SessionWindow::ExitPopup);
+        // A dialog opened while the exit waited goes with the main window, and holds up no click
+        // on the pop-up.
+        view_.closeWindow(SessionWindow::Settings);
+        view_.closeWindow(SessionWindow::About);
+        if (view_.openWindow(SessionWindow::ExitPopup) != Opened::Created) co_return;
+        Task<> popupSteps = exitPopupSteps();
+        co_await popupSteps;
     } else {
         view_.closeMainWindow();
     }
@@ -259,13 +350,59 @@ Task<> Session::exitPopupSteps() {
     if (s == Switch::Off) view_.closeAllWindows();
 }
 
+// The close button and Settings
+
+void Session::closeButtonPressed() {
+    const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
+    if (!toTray) return;
+    if (*toTray) {
+        view_.hideToTray();
+    } else {
+        exit();
+    }
+}
+
+void Session::settingsOpened() {
+    values_.OpeningLanguage = readSettingText(config_, Setting::Language);
+    writeSettingText(config_, Setting::First, values_.OpeningLanguage);
+}
+
+void Session::applySettings(const SettingsChoices& choices, const std::string& executableName) {
+    const std::string language = readSettingText(config_, Setting::Language);
+    // The entry is registered or removed at every run, changed or not: it follows the box.
+    const std::string program = programFolder_ + "/" + executableName;
+    writeTicked(config_, Setting::Start, choices.autoStart);
+    if (choices.autoStart) {
+        system_.registerAutostart(executableName, program);
+    } else {
+        system_.removeAutostart(executableName);
+    }
+    writeTicked(config_, Setting::Tray, choices.closeToTray);
+    for (size_t i = 0; i < choices.renderers.size(); ++i)
+        if (choices.renderers[i]) writeSetting(config_, Setting::Rendering, static_cast<int>(i + 1));
+    system_.setScreenSaver(!choices.screenSaverOff);
+    writeTicked(config_, Setting::Screen, choices.screenSaverOff);
+
+    if (language == values_.OpeningLanguage) return;
+    // Every window comes up in the new language only in a new run; this one ends at once,
+    // without its exit steps and without closing the dialog.
+    system_.startProgram(program);
+    system_.endProcess();
+}
+
 // Timers and advertisements
 
 Task<> Session::backdropSteps() {
+    struct Done {
+        bool& pending;
+        ~Done() { pending = false; }
+    } done{backdropPending_};
     const Switch backdrop = readSwitch(values_.BackdropSwitch);
     if (backdrop == Switch::On) {
         // Opened before the period is fetched: a failed fetch still shows the advertisement once.
-        view_.openWindow(SessionWindow::Backdrop);
+        const Opened opened = view_.openWindow(SessionWindow::Backdrop);
+        Task<> then = openedSteps(SessionWindow::Backdrop, opened);
+        co_await then;
         // 0, no number or a negative period stops the timer.
         const std::string period = co_await server_.fetch(page::kBackdropPeriod);
         view_.setBackdropPeriod(periodToMilliseconds(period));
@@ -296,10 +433,21 @@ Task<> Session::textAdvertisementSteps(int n) {
 // advertisement with its caption, and only an "off" in the second hides it.
 Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again) {
     const std::string firstBody = co_await first;
-    if (readSwitch(firstBody) == Switch::On) {
-        const std::string captionPage = page::textAdvertisementCaption(n);
-        const std::string caption = co_await server_.fetch(captionPage);
-        view_.showTextAdvertisement(n, caption);
+    std::optional<PageFetch> caption = textAdvertisementCaption(n, firstBody);
+    Task<> finished = finishTextAdvertisementSteps(n, caption, again);
+    co_await finished;
+}
+
+std::optional<PageFetch> Session::textAdvertisementCaption(int n, const std::string& firstBody) {
+    if (readSwitch(firstBody) != Switch::On) return std::nullopt;
+    return server_.fetch(page::textAdvertisementCaption(n));
+}
+
+Task<> Session::finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again) {
+    if (caption) {
+        PageFetch& fetch = *caption;  // awaited by name: GCC 12 would copy the optional's value
+        const std::string text = co_await fetch;
+        view_.showTextAdvertisement(n, text);
     }
     const std::string againBody = co_await again;
     if (readSwitch(againBody) == Switch::Off) view_.hideTextAdvertisement(n);

@@ -12,9 +12,11 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/runstate.h"
 #include "core/serverpages.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/windowmarkers.h"
 
@@ -24,7 +26,19 @@ class ConfigStore;
 class SystemServices;
 
 // The windows a procedure opens, closes or places.
-enum class SessionWindow { Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup };
+enum class SessionWindow { Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
+
+// What opening a window gave: a new window, the one already open (which keeps its page), or
+// none (it could not be opened, or closed itself while it opened).
+enum class Opened { Created, Found, Failed };
+
+// The browsers whose status texts decide where a new window goes.
+enum class StatusBrowser { Main, Application };
+
+// The address a new window opens: the browser's last status text when that is a web address
+// (the link under the pointer), otherwise the request's own address when that is one;
+// otherwise the empty text, and nothing opens.
+std::string newWindowAddress(std::string_view statusText, std::string_view requested);
 
 enum class MessageKind { Warning, Information };
 
@@ -57,22 +71,26 @@ public:
     // dropStartPage stops it and leaves the design look.
     virtual void loadStartPage(const std::string& address) = 0;
     virtual void dropStartPage() = 0;
+    // The start-up ends without a page: the main window keeps its design look.
+    virtual void showDesignLook() = 0;
     // The start-up switch could not be fetched for want of the server: in place of the design
-    // look's empty browser, the main window says that the service cannot be reached, with a
-    // button that loads the start page at that address (stopping the one loadStartPage set going).
+    // look, the main window says that the service cannot be reached, with a button that loads
+    // the start page at that address (stopping the one loadStartPage set going).
     virtual void showServiceUnreachable(const std::string& startPageAddress) = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.
     virtual void showStartPage() = 0;
     virtual void hideMainWindow() = 0;
+    // Hides the main window to the tray (minimizes it where the desktop has no tray) and sets the
+    // tray icon with its menu.
+    virtual void hideToTray() = 0;
     // Closing the main window ends the run.
     virtual void closeMainWindow() = 0;
     virtual void closeAllWindows() = 0;
 
-    // Opens the window, or finds the one that is open (which keeps its page); false when it
-    // could not be opened or closed itself while it opened. `address` is the page a player or
-    // second application window was asked to show.
-    virtual bool openWindow(SessionWindow window, const std::string& address = {}) = 0;
+    // Opens the window, or finds the one that is open. `address` is the page a player or second
+    // application window was asked to show.
+    virtual Opened openWindow(SessionWindow window, const std::string& address = {}) = 0;
     virtual void closeWindow(SessionWindow window) = 0;
     virtual void bringForward(SessionWindow window) = 0;
     // 30 pixels right of and below the window that asked for it.
@@ -115,7 +133,6 @@ public:
     void runTextAdvertisement(int n);
     void pressTextAdvertisement(int n);
     void checkSidePopup();
-    void checkExitPopup();
     void fillAbout();
     void fillSettingsTitle();
     // Opens a chat with the support desk in the messenger: the account page is fetched and the
@@ -124,19 +141,43 @@ public:
     // link is opened all the same); the windows report an opener that handled nothing.
     void contactSupport();
 
-    // The main browser asks for a new window: true when the shell opens it in a player window
-    // (which then happens in its turn), false to leave it to the user's web browser.
+    // The main browser asks for a new window: true when the shell takes the request (a player
+    // window opens in its turn, or nothing opens), false to leave it to the user's web browser.
+    // Where it goes is decided now, from the status text of this moment; the markers are read
+    // in its turn.
     bool routeNewWindow(const std::string& address);
     // The application browser's new windows open in the second application window.
     void routeApplicationNewWindow(const std::string& address);
+
+    // The main window's close button, or the window manager's close of it.
+    void closeButtonPressed();
+    // The Settings window opened: the language in force now is the one Apply compares with.
+    void settingsOpened();
+    const std::string& openingLanguage() const { return values_.OpeningLanguage; }
+    // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
+    // the program's file in its folder, for the automatic start). After a change of language
+    // since the window opened the program starts anew and this process ends.
+    void applySettings(const SettingsChoices& choices, const std::string& executableName);
+
+    // What the windows report.
+    void statusTextChanged(StatusBrowser browser, std::string text);
+    // A player, application, second application or backdrop window was closed by its close
+    // button, by the window manager or at the end of the desktop session.
+    void windowClosed(SessionWindow window);
 
     RunState& values() { return values_; }
     const WindowMarkers& markers() const { return markers_; }
     // True while a procedure runs or waits.
     bool busy() const { return running_; }
+    // The run is ending (Exit, a forced upgrade, no network): nothing asked for runs any more.
+    bool ending() const { return ending_; }
 
 private:
     void enqueue(Task<> procedure);
+    // From here on nothing queued or asked for runs: the run ends with this procedure.
+    void endRun();
+    // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
+    Task<> openedSteps(SessionWindow window, Opened opened);
     void askStartupSwitch();
     struct Runner;
     Runner runQueue();
@@ -147,13 +188,16 @@ private:
     Task<> backdropSteps();
     Task<> textAdvertisementSteps(int n);
     Task<> showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again);
+    // The caption page, asked for when the first answer is an "on".
+    std::optional<PageFetch> textAdvertisementCaption(int n, const std::string& firstBody);
+    Task<> finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
     Task<> exitPopupSteps();
     Task<> aboutSteps();
     Task<> settingsTitleSteps();
     Task<> contactSupportSteps();
-    Task<> newWindowSteps(MarkerValue playerOpen, MarkerValue appWindows, std::string address);
+    Task<> newWindowSteps(std::string address);
     Task<> openSecondApplicationSteps(std::string address);
 
     std::string programFolder_;
@@ -165,6 +209,11 @@ private:
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
     std::optional<PageFetch> earlyStartupSwitch_;
+    std::string lastStatusText_;     // of the main browser
+    std::string lastAppStatusText_;  // of the application browser
+    std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
+    bool backdropPending_ = false;  // a tick's procedure waits or runs
+    bool ending_ = false;
 
     std::deque<Task<>> queue_;
     bool running_ = false;

@@ -25,6 +25,7 @@
 
 #include "platform/system/files.h"
 #include "platform/system/links.h"
+#include "platform/system/shellinstance.h"
 
 // Xlib defines macros that clash with Qt names, so it comes last.
 #include <X11/Xlib.h>
@@ -172,7 +173,15 @@ void DesktopServices::openSupportLink(const std::string& link, std::function<voi
 }
 
 void DesktopServices::startProgram(const std::string& path) {
-    QProcess::startDetached(QString::fromStdString(path), {});
+    // The programs started are the shell again (the language restart) or the updater, which
+    // starts the new version: a copy that must never hand over to this one, which is ending.
+    ShellInstance::release();
+    QProcess program;
+    program.setProgram(QString::fromStdString(path));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSuccessorVariable), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.startDetached();
 }
 
 std::string DesktopServices::autostartEntryPath(const std::string& name) {

@@ -4,10 +4,22 @@
 #include <QIcon>
 
 namespace veloro {
+namespace {
+
+// The window icon's sizes. The theme has the icon up to 512 px; all of its sizes together are
+// more than Qt sends the X server in one request, and the window then gets no icon at all.
+constexpr int kWindowIconSizes[] = {16, 22, 24, 32, 48, 64, 128};
+
+}  // namespace
 
 void setProgramIcon(const std::string& programFolder) {
-    const QIcon fallback(QString::fromStdString(programFolder) + QStringLiteral("/Icon/TrayLOGO.ico"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("veloro"), fallback));
+    QIcon icon(QString::fromStdString(programFolder) + QStringLiteral("/Icon/TrayLOGO.ico"));
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("veloro"));
+    if (!themed.isNull()) {
+        icon = QIcon();
+        for (int size : kWindowIconSizes) icon.addPixmap(themed.pixmap(QSize(size, size)));
+    }
+    QApplication::setWindowIcon(icon);
     // The launcher's name, veloro.desktop: desktops match the windows to it by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("veloro"));
 }

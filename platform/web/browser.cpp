@@ -1,7 +1,6 @@
 #include "platform/web/browser.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
@@ -41,8 +40,9 @@ QWebEngineProfile* Browser::sharedProfile() {
         // The viewer picked the video with a click in the shell: its page may start it at once.
         p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-        // The program's own local pages need no other file and nothing from the network; a local
-        // file that a page got saved (a download) must read no other file and send nothing out.
+        // The program's own local pages need no other file and nothing from the network. A local
+        // file that a page got saved (a download) is never loaded (mayLoad); were it, it could still
+        // not read other files.
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         new DownloadSaver(p);
@@ -123,8 +123,8 @@ void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
     emit newWindowRequested(request);
     // Not opened in a page of ours, the request is refused: the engine opens nothing by itself.
     if (request.cancel) return;
-    // In the user's own browser a click-through outlives this program. As in the browsers
-    // users trust, a page's script alone opens no window there.
+    // In the user's own browser a click-through outlives this program. As with a browser's
+    // pop-up blocker, a page's script alone opens no window there.
     const QUrl& address = engineRequest.requestedUrl();
     if (!engineRequest.isUserInitiated()) {
         qCInfo(webLog, "a new window without the user's click or key not opened: %s",

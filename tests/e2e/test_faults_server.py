@@ -2,12 +2,13 @@
 program runs. The program keeps answering input and Config.ini stays whole."""
 
 import contextlib
+import re
 import socket
 import threading
 
 from faults import (DEFAULT_AFTER_START, LOCAL_NAME, LOCAL_PAGES, ON, FaultChecks, UNTITLED,
                     short_timeouts, wait_for_start_page)
-from harness import ShellTestCase, assert_same_fetches, wait_until
+from harness import START_SWITCH_PAGE, ShellTestCase, assert_same_fetches, wait_until
 
 LOADING_DARK = 60  # the loading page: every channel below this
 
@@ -59,6 +60,16 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)
 
+    def test_each_failed_steering_fetch_is_one_line_on_standard_error(self):
+        port = closed_port()
+        self.folder.point_at(f"http://127.0.0.1:{port}/")
+        shell = self.start_shell()
+        self.wait_for_main_window(shell)
+        line = re.compile(rf"^veloro\.fetch: http://127\.0\.0\.1:{port}(/\S*) failed after \d+ ms: \S.*$", re.M)
+        wait_until(lambda: START_SWITCH_PAGE in line.findall(shell.output()), 20, "the start-up switch's line",
+                   detail=shell.output)
+        self.assertEqual(line.findall(shell.output()).count(START_SWITCH_PAGE), 1, shell.output())
+
     def test_a_server_that_never_answers_costs_one_time_out_then_the_window_works(self):
         silent = SilentServer()
         self.addCleanup(silent.close)
@@ -100,7 +111,8 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.server.stop()
         self.click_advertisement(shell, window)
-        # The address page cannot be fetched: its empty text goes to the link opener all the same.
-        self.wait_for_opened_links([""], 20, "the click to be handled")
+        # The address page cannot be fetched: its empty text is no web address, and nothing is opened. The
+        # procedures run in the order asked for, so the end comes after the click's.
         self.assert_answers_then_ends(shell, window)
+        self.assertEqual(self.folder.opened_links(), [])
         self.assert_config(DEFAULT_AFTER_START)

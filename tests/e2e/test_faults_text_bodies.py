@@ -1,7 +1,6 @@
 """Text pages answering odd bodies (10 MiB, binary, invalid GBK, an HTML error page with status 200, "开" with a
-byte-order mark, empty), and address pages holding "file:" or "javascript:" addresses. Names and captions show
-whatever text the body makes; only links with a scheme that neither opens local files nor runs script (and the empty
-text of a failed fetch) go to the link opener."""
+byte-order mark, empty), and address pages holding "file:", "javascript:", share or program addresses. Names and
+captions show whatever text the body makes; only web addresses go to the link opener."""
 
 from bodies import one_test_per_body, text_of
 from faults import (DEFAULT_AFTER_START, LOCAL_PAGES, ON, SERVER_PAGES, FaultChecks, shown_title,
@@ -26,29 +25,29 @@ class TextBodyTest(FaultChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), shown_title(text_of(body)))
         self.click_advertisement_until_fetched(shell, window, times=1)
-        expected = [""] if text_of(body) == "" else []
-        self.wait_for_opened_links(expected, 10, f"the link opener to get {expected}")
+        # The end comes after the click's procedure: by then it has opened what it would open.
         self.assert_answers_then_ends(shell, window)
-        self.assertEqual(self.folder.opened_links(), expected, "only links with a safe scheme are opened")
+        self.assertEqual(self.folder.opened_links(), [], "only web addresses are opened")
         self.assert_config(DEFAULT_AFTER_START)
 
-    def test_links_that_open_local_files_or_run_script_are_not_opened(self):
+    def test_links_other_than_web_addresses_are_not_opened(self):
         self.serve(dict(LOCAL_PAGES, **{"/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片速递"}))
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         wait_for_start_page(shell, window)
-        for times, address in enumerate(["file:///etc/passwd", "javascript:alert(document.cookie)",
-                                         "FILE:///home", "vbscript:msgbox(1)"], start=1):
+        refused = ["file:///etc/passwd", "javascript:alert(document.cookie)", "FILE:///home", "vbscript:msgbox(1)",
+                   "smb://share.example/public/run.desktop", "sftp://host.example/", "nfs://host.example/export",
+                   "apt:evil-package", "vscode://file/etc/passwd", "help:gnome-help", "view-source:file:///etc/passwd",
+                   "mailto:ads@example.test?attach=/etc/shadow"]
+        for times, address in enumerate(refused, start=1):
             self.server.set_page("/ads/ads1dz.html", address)
             self.click_advertisement_until_fetched(shell, window, times)
-        # A web address and a mail link after them are opened, as a browser reads them: the clicks were handled, and
-        # nothing before them went out.
+        # A web address after them is opened, as a browser reads it: the clicks were handled, and nothing before it
+        # went out.
         self.server.set_page("/ads/ads1dz.html", "https://example.test/promo\r\n")
-        self.click_advertisement_until_fetched(shell, window, times=5)
-        self.server.set_page("/ads/ads1dz.html", "mailto:ads@example.test")
-        self.click_advertisement_until_fetched(shell, window, times=6)
-        wait_until(lambda: len(self.folder.opened_links()) == 2, 10, "both links to be opened",
+        self.click_advertisement_until_fetched(shell, window, times=len(refused) + 1)
+        wait_until(lambda: len(self.folder.opened_links()) == 1, 10, "the web address to be opened",
                    detail=self.folder.opened_links)
-        self.assertEqual(self.folder.opened_links(), ["https://example.test/promo", "mailto:ads@example.test"])
+        self.assertEqual(self.folder.opened_links(), ["https://example.test/promo"])
         self.assert_answers_then_ends(shell, window)
         self.assert_config(DEFAULT_AFTER_START)

@@ -21,6 +21,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import x11
+from signing import Gpg
 from harness import OFF, ON, MainWindowChecks, ShellTestCase, read_ini, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
@@ -33,6 +34,7 @@ POLICY = "usr/share/polkit-1/actions/org.veloro.Veloro.update.policy"
 HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
 ACTION = "org.veloro.Veloro.update"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+WINDOW_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
 REPOSITORY = "http://127.0.0.1:9/repo/"
 CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
@@ -68,27 +70,6 @@ def package_entries(package):
         path, _, target = rest.partition(" -> ")
         entries[path.removeprefix("./").rstrip("/")] = (mode, owner, target or None)
     return entries
-
-
-class Gpg:
-    """A throwaway gpg home with one signing key."""
-
-    def __init__(self, folder, name):
-        self.home = Path(folder) / f"gnupg-{name}"
-        self.home.mkdir(mode=0o700)
-        self.env = dict(os.environ, GNUPGHOME=str(self.home))
-        run(["gpg", "--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
-             f"Veloro test {name} <{name}@veloro.example>", "ed25519", "sign", "never"], env=self.env)
-        self.public = Path(folder) / f"{name}.public"
-        self.public.write_bytes(run(["gpg", "--batch", "--export"], check=False, env=self.env).stdout)
-        self.secret = Path(folder) / f"{name}.secret"
-        self.secret.write_bytes(run(["gpg", "--batch", "--export-secret-keys"], check=False, env=self.env).stdout)
-        self.armoured_secret = Path(folder) / f"{name}.secret.asc"
-        self.armoured_secret.write_bytes(
-            run(["gpg", "--batch", "--armor", "--export-secret-keys"], check=False, env=self.env).stdout)
-
-    def close(self):
-        subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True, timeout=60)
 
 
 _built = None
@@ -281,7 +262,7 @@ class PublishingTest(unittest.TestCase):
         if keyring is not None:
             (tree / "etc/apt/keyrings").mkdir(parents=True)
             shutil.copy(keyring, tree / "etc/apt/keyrings/veloro-archive-keyring.gpg")
-        deb = tree.with_name(f"veloro_{name}_all-{tree.name}.deb")
+        deb = Path(tempfile.mkdtemp(prefix="deb-", dir=self.folder)) / f"veloro_{name}_all.deb"
         run(["dpkg-deb", "--root-owner-group", "--build", tree, deb])
         return deb
 
@@ -384,8 +365,9 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
             self.assertFalse(os.access(program, os.W_OK), "the program folder is still writable")
 
         # Started as the menu and the PATH start it, through the package's own link.
+        # The package's share folder first, as if installed: its icon theme.
         self.folder.app = root / "usr/bin"
-        shell = self.start_shell(user=user)
+        shell = self.start_shell(user=user, env={"XDG_DATA_DIRS": f"{root / 'usr/share'}:/usr/share"})
         window = self.assert_main_window_shown(shell)
         self.server.wait_for("/ads/ksqd.html")
         settings = self.folder.config_home / "veloro" / "Config.ini"
@@ -398,11 +380,26 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
         self.assertEqual((program / "Config.ini").read_bytes(), shipped, "the shipped Config.ini is untouched")
         self.assertEqual(self.display.window_name(window), "维洛影音")
 
-        # The window carries the program's icon for the task bar and Alt+Tab: the unpacked tree is in no icon
-        # theme, so the program folder's icon, whose sizes the tray icon's file has.
-        icon = x11.window_property(self.display.name, window, "_NET_WM_ICON")
-        self.assertIsNotNone(icon, "_NET_WM_ICON on the main window")
-        self.assertIn((icon[0], icon[1]), [(s, s) for s in (16, 24, 32, 48, 64)])
+        # The window carries the theme's icon for the task bar and Alt+Tab, up to 128 px: every size up to 512
+        # would be more than one X request, and the window would get none.
+        sizes = x11.icon_sizes(self.display.name, window)
+        self.assertIsNotNone(sizes, "_NET_WM_ICON on the main window")
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in WINDOW_ICON_SIZES])
+        self.close_and_expect_exit(shell, window)
+
+
+class ProgramFolderIconTest(MainWindowChecks, ShellTestCase):
+    pages = PAGES
+    session_bus = True
+
+    def test_without_the_icon_theme_the_window_carries_the_program_folders_icon(self):
+        # A build folder or a copied one, on a machine where no icon theme has the program's icon.
+        no_theme = self.folder.root / "no-theme"
+        no_theme.mkdir()
+        shell = self.start_shell(env={"XDG_DATA_DIRS": str(no_theme)})
+        window = self.assert_main_window_shown(shell)
+        sizes = wait_until(lambda: x11.icon_sizes(self.display.name, window), 10, "_NET_WM_ICON on the main window")
+        self.assertEqual(sorted(set(sizes)), [(s, s) for s in (16, 24, 32, 48, 64)], "Icon/TrayLOGO.ico's sizes")
         self.close_and_expect_exit(shell, window)
 
 

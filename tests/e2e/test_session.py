@@ -1,6 +1,7 @@
 """The desktop session the program meets: a Wayland session runs it through XWayland unless the user has
 chosen a platform; and how the program names itself to the service's server."""
 
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -15,28 +16,42 @@ SHELL_AGENT = "Veloro/1.0.1303.21 (Linux)"
 BROWSER_AGENT_END = " Veloro/1.0.1303.21"
 
 
-def helper_environment(shell):
-    """The environment of the web engine's helper process, which the program starts with its own."""
-    def helper():
-        for pid in shell.processes():
-            try:
-                if Path(f"/proc/{pid}/comm").read_text().startswith("QtWebEngineProc"):
-                    entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
-                    return dict(e.decode(errors="replace").split("=", 1) for e in entries if b"=" in e)
-            except OSError:
-                continue
-        return None
+ENGINE_HELPER = Path("/usr/lib/qt6/libexec/QtWebEngineProcess")
 
-    return wait_until(helper, 30, "the web engine's helper process", detail=lambda: shell.processes())
+
+def recording_engine_helper(folder):
+    """The environment for a run whose web engine helper writes its environment to a file before it becomes the
+    real helper. The helper's own /proc environ cannot tell: the engine writes its process titles over it."""
+    record = folder / "helper-environment"
+    wrapper = folder / "record-helper-environment"
+    wrapper.write_text(f'#!/bin/sh\n[ -e "{record}" ] || env -0 > "{record}"\nexec "{ENGINE_HELPER}" "$@"\n')
+    wrapper.chmod(0o755)
+    return {"QTWEBENGINEPROCESS_PATH": str(wrapper)}, record
+
+
+def helper_environment(record):
+    """The environment the program started its web engine helper with."""
+    def written():
+        try:
+            entries = record.read_bytes().split(b"\0")
+        except OSError:
+            return None
+        return dict(e.decode(errors="replace").split("=", 1) for e in entries if b"=" in e) or None
+
+    return wait_until(written, 30, "the web engine's helper process")
 
 
 class WaylandSessionTest(MainWindowChecks, ShellTestCase):
 
+    def start_recording_helper(self, env):
+        helper_env, record = recording_engine_helper(Path(self.enterContext(tempfile.TemporaryDirectory())))
+        return self.start_shell(env=dict(env, **helper_env)), record
+
     def assert_runs_through_x11(self, session):
-        shell = self.start_shell(env=session)
+        shell, record = self.start_recording_helper(session)
         window = self.assert_main_window_shown(shell)
         # Qt falls back to X11 by itself when no compositor answers; the program must not rely on that.
-        self.assertEqual(helper_environment(shell).get("QT_QPA_PLATFORM"), "xcb")
+        self.assertEqual(helper_environment(record).get("QT_QPA_PLATFORM"), "xcb")
         self.close_and_expect_exit(shell, window)
 
     def test_wayland_session_shows_the_main_window_at_its_place_in_the_x_display(self):
@@ -46,9 +61,9 @@ class WaylandSessionTest(MainWindowChecks, ShellTestCase):
         self.assert_runs_through_x11({"WAYLAND_DISPLAY": WAYLAND_SESSION["WAYLAND_DISPLAY"]})
 
     def test_an_x11_session_is_left_to_qt(self):
-        shell = self.start_shell(env={"XDG_SESSION_TYPE": "x11"})
+        shell, record = self.start_recording_helper({"XDG_SESSION_TYPE": "x11"})
         window = self.assert_main_window_shown(shell)
-        self.assertNotIn("QT_QPA_PLATFORM", helper_environment(shell))
+        self.assertNotIn("QT_QPA_PLATFORM", helper_environment(record))
         self.close_and_expect_exit(shell, window)
 
     def test_a_platform_the_user_chose_is_kept(self):

@@ -1,14 +1,16 @@
 """A slow server as a user meets it. Every answer, the start page's among them, comes 2 s after its request:
 while the start-up waits for its steering pages, the main window is on the screen, repaints what another window
 passed over, follows a drag of its title bar and answers the window manager's ping; the start-up then ends with
-the same windows and texts as against a quick server. A column's address page comes 2 s late: the pointer shows
-busy meanwhile, and a column pressed while it waits runs after it."""
+the same windows and texts as against a quick server; a forced upgrade's message comes before any of the start
+page is seen. A column's address page comes 2 s late: the pointer shows busy meanwhile, and a column pressed while
+it waits runs after it. An exit that waits for its pages is the last thing the program does: a column pressed
+meanwhile never opens."""
 
 import x11
 from browsing import COLUMN_LABELS, LOGO, PROGRAM_NAME, ColumnCase, warm
-from harness import (LOCAL, OFF, ON, PLAIN_SPAN, SKIN_DARK, START_PAGE, TITLE_BAR_ROW, Delayed, HarnessError,
-                     MainWindowChecks, ShellTestCase, assert_same_fetches, near, pass_window_over, screen_pixels,
-                     shell_fetches, wait_for_start_page,
+from harness import (BROWSER_POINT, DEFAULT_CONFIG, LOCAL, OFF, ON, PLAIN_SPAN, SERVER, SKIN_DARK, START_PAGE,
+                     START_PAGE_COLOUR, TITLE_BAR_ROW, Delayed, HarnessError, MainWindowChecks, ShellTestCase,
+                     assert_same_fetches, near, pass_window_over, screen_pixels, shell_fetches, wait_for_start_page,
                      wait_until)
 
 SLOW = 2.0
@@ -210,6 +212,85 @@ class ColumnDuringFetchTest(ColumnCase):
         wait_until(lambda: not busy(x11.pointer_shape(self.display.name)), 10,
                    "the pointer to show no longer busy once the procedure is done",
                    detail=lambda: x11.pointer_shape(self.display.name)[:4])
+
+class ForcedUpgradeAtASlowServerTest(ShellTestCase):
+    """Every answer 2 s late, and this version must upgrade."""
+
+    server_delay = SLOW
+
+    def setUp(self):
+        super().setUp()
+        pages = dict(LOCAL, **{"/": START_PAGE, "/ads/qzsj.html": ON, "/ads/1.0.1303.21.html": ON,
+                               "/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片"})
+        for path, body in pages.items():
+            self.server.set_page(path, body)
+        self.folder.add_stand_in("Update", self.folder.app)
+
+    def test_the_message_comes_before_any_of_the_start_page_is_seen(self):
+        shell = self.start_shell()
+        seen = []
+
+        def message_box():
+            """the upgrade message, looking at the main window until it comes"""
+            boxes = shell.windows(name="警告")
+            if boxes:
+                return boxes[0]
+            for window in shell.windows():
+                try:
+                    if near(shell.pixel(window, *BROWSER_POINT), START_PAGE_COLOUR):
+                        seen.append(window)
+                except (HarnessError, x11.XError):
+                    pass  # the window went meanwhile
+            return None
+
+        box = wait_until(message_box, 60, "the upgrade message", detail=lambda: self.server.log_text())
+        self.assertEqual(seen, [], "the start page was on the screen before the upgrade message")
+        self.assertIn("/", self.server.targets(), "the start page was asked for while the steering pages travelled")
+        shell.key("Return", window=box)
+        self.assertEqual(shell.wait_exit(timeout=30), 0)
+        self.assertEqual(self.folder.started("Update"), [()], "the updater, once")
+
+
+CLOSE_BUTTON = (950 + 13, 4 + 10)
+EXIT_POPUP = "Veloro网络影音系列退弹广告"
+EXIT_POPUP_CLOSE = (281 + 25, 10)
+
+
+class ExitDuringFetchTest(MainWindowChecks, ShellTestCase):
+    """The exit's pages answer 2 s late, and it ends with the exit pop-up; the close button exits (Tray "2")."""
+
+    config = dict(DEFAULT_CONFIG, Tray="2")
+    pages = dict(SERVER, **{"/": START_PAGE, "/ads/ttkg.html": Delayed(SLOW, ON), "/ads/rjyyqz.html": OFF,
+                            "/ads/tuitan.html": START_PAGE})
+
+    def test_a_column_pressed_while_the_exit_waits_never_opens(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        wait_for_start_page(shell, window)
+        shell.click(window, *CLOSE_BUTTON)
+        [held] = wait_until(lambda: self.server.pending("/ads/ttkg.html"), 10, "the exit's first page held")
+        shell.click(window, *COLUMN_LABELS[2])
+        self.assertIn(held, self.server.pending(), "the press came after the answer: it proves nothing")
+        popup = shell.wait_for_window(name=EXIT_POPUP, timeout=30)
+        # The pop-up's own switch, asked again: once it is answered, a column that waited would open.
+        wait_until(lambda: len(self.server.requests("/ads/ttkg.html")) == 2 and not self.server.pending(), 30,
+                   "the exit pop-up's own switch answered", detail=lambda: self.server.log_text())
+        wait_until(lambda: warm_or_start_page(shell, popup), 15, "the exit advertisement in the pop-up")
+        self.assertEqual(shell.windows(name=f"{PROGRAM_NAME} 电视直播"), [], "the column opened after the exit")
+        shell.click(popup, *EXIT_POPUP_CLOSE)
+        self.assertEqual(shell.wait_exit(timeout=30), 0)
+        targets = self.server.targets()
+        self.assertNotIn("/ads/tv.html", targets, "the column's page was asked for after the exit")
+        self.assertNotIn("/ads/wz3kg.html", targets, "the application window opened after the exit")
+
+
+def warm_or_start_page(shell, popup):
+    """The pop-up shows its page (the start page's colour)."""
+    try:
+        return near(shell.pixel(popup, 166, 138), START_PAGE_COLOUR)
+    except (HarnessError, x11.XError):
+        return False
+
 
 if __name__ == "__main__":
     import unittest

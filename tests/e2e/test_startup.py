@@ -28,12 +28,28 @@ class StartupTest(MainWindowChecks, ShellTestCase):
         self.assertEqual(self.server.requests()[0].method, "GET")
         self.close_and_expect_exit(shell, window)
 
-    def test_command_line_changes_nothing(self):
-        # Qt's own options among them: neither another platform nor another style may take effect.
-        shell = self.start_shell("--help", "-platform", "offscreen", "-style", "fusion", "extra")
+    def test_arguments_that_are_no_options_change_nothing(self):
+        shell = self.start_shell("offscreen", "fusion", "extra")
         window = self.assert_main_window_shown(shell)
         self.server.wait_for(START_SWITCH_PAGE)
         self.close_and_expect_exit(shell, window)
+
+    def test_the_toolkits_own_options_are_bad_usage(self):
+        # Neither another platform nor another style may take effect: the program does not run.
+        for args in (("-platform", "offscreen"), ("-style", "fusion"), ("extra", "-platform", "xcb")):
+            shell = self.start_shell(*args)
+            self.assertEqual(shell.wait_exit(timeout=30), 2, args)
+            self.assertIn("usage: veloro", shell.output(), args)
+        self.assertEqual(self.display.windows(window_class="veloro"), [], "windows shown")
+        self.assertEqual(self.server.requests(), [], "nothing is fetched")
+
+    def test_help_and_version_answer_on_the_display_too(self):
+        for option, expected in (("--help", r"(?m)^usage: veloro "), ("--version", r"^veloro \d+(\.\d+)+\n$")):
+            shell = self.start_shell(option)
+            self.assertEqual(shell.wait_exit(timeout=30), 0, option)
+            self.assertRegex(shell.output(), expected, option)
+        self.assertEqual(self.display.windows(window_class="veloro"), [], "windows shown")
+        self.assertEqual(self.server.requests(), [], "nothing is fetched")
 
 
 @unittest.skipUnless(NetworkNamespace.available(), "a network namespace needs root")

@@ -13,6 +13,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
+import x11
+from signing import Gpg
 from harness import ISOLATED_NETWORK, OFF, ON, ScenarioServer, ShellTestCase, no_session_bus, wait_until
 
 SOURCE_TREE = Path(__file__).resolve().parents[2]
@@ -58,18 +60,22 @@ done
 printf '%s\n' "$entry" > /etc/apt/sources.list.d/veloro.sources
 install -d -o _apt -m 700 /var/lib/apt/lists/partial /var/cache/apt/archives/partial
 cp "$rule" /etc/polkit-1/rules.d/50-veloro-test.rules
-# The bus, polkitd and packagekitd stay in this script's process group, which the test's cleanup ends.
+# The bus, polkitd and packagekitd end with this script (sh's jobs -p lists nothing inside $(...)), and stay in its
+# process group, which the test's cleanup ends when the script itself does not.
 dbus-daemon --config-file="$bus_config" --nofork --nopidfile &
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+daemons=$!
+trap 'kill $daemons 2>/dev/null || true' EXIT
 owned() {
   timeout 30 sh -c "until gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner $1 2>/dev/null | grep -q true; do sleep 0.1; done"
 }
 owned org.freedesktop.DBus
 /usr/lib/polkit-1/polkitd --no-debug &
+daemons="$daemons $!"
 owned org.freedesktop.PolicyKit1
 if [ "$packagekit" = packagekit ]; then
   /usr/libexec/packagekitd &
+  daemons="$daemons $!"
   owned org.freedesktop.PackageKit
 fi
 "$@"
@@ -117,27 +123,15 @@ class Packages:
 
     def __init__(self, folder):
         self.folder = folder
-        env = dict(os.environ)
-        keys = {}
-        for name in ("operator", "stranger"):
-            home = folder / f"gnupg-{name}"
-            home.mkdir(mode=0o700)
-            env["GNUPGHOME"] = str(home)
-            run(["gpg", "--batch", "--quiet", "--passphrase", "", "--quick-gen-key",
-                 f"Veloro test {name} <{name}@veloro.example>", "ed25519", "sign", "never"], env=env)
-            keys[name] = folder / f"{name}.secret"
-            keys[name].write_bytes(subprocess.run(["gpg", "--batch", "--export-secret-keys"], env=env,
-                                                  capture_output=True, check=True, timeout=60).stdout)
-            if name == "operator":
-                (folder / "operator.public").write_bytes(subprocess.run(
-                    ["gpg", "--batch", "--export"], env=env, capture_output=True, check=True, timeout=60).stdout)
-            run(["gpgconf", "--kill", "all"], env=env)
+        keys = {name: Gpg(folder, name) for name in ("operator", "stranger")}
+        for key in keys.values():
+            key.close()
 
         build = folder / "build"
         self.debs = {}
         for version in (OLD, NEW):  # one build tree: the second version rebuilds what names the version
             out = run([SOURCE_TREE / "scripts/package", "--version", version, "--repository", REPOSITORY,
-                       "--key", folder / "operator.public", "--build-folder", build, "--package-only"], timeout=900)
+                       "--key", keys["operator"].public, "--build-folder", build, "--package-only"], timeout=900)
             self.debs[version] = Path(out.strip().splitlines()[-1])
             if not self.debs[version].is_file():
                 raise AssertionError(f"scripts/package printed {out!r}")
@@ -147,7 +141,7 @@ class Packages:
         self.repositories = {}
         for name in ("operator", "stranger"):
             self.repositories[name] = folder / f"repository-{name}"
-            run([SOURCE_TREE / "scripts/repo", "--key", keys[name], self.repositories[name],
+            run([SOURCE_TREE / "scripts/repo", "--key", keys[name].secret, self.repositories[name],
                  self.debs[OLD], self.debs[NEW]], timeout=120)
 
 
@@ -294,7 +288,14 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         wait_until(lambda: not self.display.windows(name=UPDATER), 30, "the updater to end")
 
     def test_unreachable_repository_says_so_and_starts_the_old_version(self):
-        shell = self.start_forced_shell()
+        shell = self.start_shell()
+        box = shell.wait_for_window(name=WARNING)
+        # Installed, every window of the program carries the icon theme's icon, in sizes that only the theme has.
+        sizes = x11.icon_sizes(self.display.name, box)
+        self.assertIsNotNone(sizes, "_NET_WM_ICON on the upgrade warning")
+        self.assertIn((128, 128), sizes)
+        shell.key("Return", window=box)
+        self.assertEqual(shell.wait_exit(timeout=30), 0)
         updater = self.updater_window()
         wait_until(lambda: FAILED in shell.output(), 120, "the updater's failure message",
                    detail=lambda: shell.output()[-3000:])

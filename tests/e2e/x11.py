@@ -19,6 +19,7 @@ _CURRENT_TIME = 0
 _SUCCESS = 0
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+_PROPERTY_CHANGE_MASK = 1 << 22
 _CW_OVERRIDE_REDIRECT = 1 << 9
 
 
@@ -194,15 +195,16 @@ def selection_owner(display_name, selection):
         return x.lib.XGetSelectionOwner(x.handle, x.atom(selection))
 
 
-def window_property(display_name, window, name):
-    """A property's 32-bit items as a list of ints, or None when the window lacks the property."""
+def window_property(display_name, window, name, length=1024):
+    """A property's 32-bit items (at most length of them) as a list of ints, or None when the window lacks the
+    property."""
     with _Connection(display_name) as x:
         actual_type = ctypes.c_ulong()
         actual_format = ctypes.c_int()
         count = ctypes.c_ulong()
         after = ctypes.c_ulong()
         data = ctypes.POINTER(ctypes.c_ubyte)()
-        status = x.lib.XGetWindowProperty(x.handle, window, x.atom(name), 0, 1024, 0, _ANY_PROPERTY_TYPE,
+        status = x.lib.XGetWindowProperty(x.handle, window, x.atom(name), 0, length, 0, _ANY_PROPERTY_TYPE,
                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
                                           ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
         x.check()
@@ -219,6 +221,22 @@ def window_property(display_name, window, name):
         finally:
             if data:
                 x.lib.XFree(data)
+
+
+def icon_sizes(display_name, window):
+    """The (width, height) of each picture in the window's _NET_WM_ICON (what task bars and Alt+Tab show), None
+    when the window has no icon."""
+    items = window_property(display_name, window, "_NET_WM_ICON", length=1 << 22)
+    if items is None:
+        return None
+    sizes, at = [], 0
+    while at + 2 <= len(items):
+        width, height = items[at], items[at + 1]
+        sizes.append((width, height))
+        at += 2 + width * height
+    if at != len(items):
+        raise XError(f"_NET_WM_ICON of window {window} ends inside a picture")
+    return sizes
 
 
 def root_and_parent(display_name, window):
@@ -285,6 +303,52 @@ def ping(display_name, window, timeout):
                     return True
             time.sleep(0.02)
         return False
+
+
+class StartupMessages:
+    """Listens, while open, for the startup-notification messages that programs send to the root window (freedesktop
+    startup-notification: pieces of 20 bytes, the first of type _NET_STARTUP_INFO_BEGIN, the rest _NET_STARTUP_INFO)
+    and gives them whole, for instance 'remove: ID="..."'."""
+
+    def __init__(self, display_name):
+        self._x = _Connection(display_name)
+        self._x.__enter__()
+        lib, handle = self._x.lib, self._x.handle
+        lib.XSelectInput(handle, lib.XDefaultRootWindow(handle), _PROPERTY_CHANGE_MASK)
+        self._begin, self._more = self._x.atom("_NET_STARTUP_INFO_BEGIN"), self._x.atom("_NET_STARTUP_INFO")
+        self._x.check()
+        self._pieces = {}  # by the sending window: the message so far
+        self._messages = []
+
+    def messages(self):
+        """The messages complete so far, in the order they ended."""
+        lib, handle = self._x.lib, self._x.handle
+        lib.XSync(handle, 0)
+        while lib.XPending(handle):
+            event = _Event()
+            lib.XNextEvent(handle, ctypes.byref(event))
+            c = event.xclient
+            if event.type != _CLIENT_MESSAGE or c.format != 8 or c.message_type not in (self._begin, self._more):
+                continue
+            piece = ctypes.string_at(ctypes.addressof(c.l), 20)
+            text = (b"" if c.message_type == self._begin else self._pieces.get(c.window, b"")) + piece
+            if b"\0" in text:
+                self._pieces.pop(c.window, None)
+                self._messages.append(text[:text.index(b"\0")].decode(errors="replace"))
+            else:
+                self._pieces[c.window] = text
+        return list(self._messages)
+
+    def close(self):
+        if self._x is not None:
+            x, self._x = self._x, None
+            x.__exit__(None, None, None)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
 
 
 class Cover:

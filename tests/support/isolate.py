@@ -138,14 +138,16 @@ def end_leftovers(known=(), grace=5.0, reap=False, keep_pids=()):
     if not survivors:
         return []
     descriptions = [describe(pid) for pid, _start in sorted(survivors)]
-    for pid, _start in survivors:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    # Again while any is there: one may have started another before it was killed.
     deadline = time.monotonic() + 10
-    while left() and time.monotonic() < deadline:
+    while survivors and time.monotonic() < deadline:
+        for pid, _start in survivors:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         time.sleep(0.05)
+        survivors = left()
     return descriptions
 
 

@@ -2,7 +2,9 @@
 // Everything a window needs, for a window test: a copy of the program folder, a loopback
 // server for its pages, a recording stand-in for the desktop's services.
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 
 #include "windows/common/appcontext.h"
 #include "windows/common/browsersetup.h"
@@ -49,6 +51,33 @@ struct OtherServer {
           ctx{app.dir.path(), "veloro", std::move(website), app.config, pages, app.system, session, app.windows} {
         view.attach(ctx);
     }
+    ServerPages pages;
+    SessionWindows view;
+    Session session;
+    AppContext ctx;
+};
+
+// The same program folder, settings and services with a session whose every answer waits until
+// the test hands it out: what the windows show while the server is slow.
+struct HeldServer {
+    explicit HeldServer(TestApp& app)
+        : pages("http://server.test/",
+                [this](const std::string&, std::function<void(std::string)> done) { waiting.push_back(std::move(done)); }),
+          session(app.dir.path(), app.config, pages, app.system, view),
+          ctx{app.dir.path(), "veloro", "http://127.0.0.1:1/site/", app.config, pages, app.system, session, app.windows} {
+        view.attach(ctx);
+    }
+    // The oldest answer waiting gets this body.
+    void answerNext(const std::string& body) {
+        auto done = std::move(waiting.front());
+        waiting.pop_front();
+        done(body);
+    }
+    // Every answer waiting, and those asked for meanwhile, get this body.
+    void answerAll(const std::string& body) {
+        while (!waiting.empty()) answerNext(body);
+    }
+    std::deque<std::function<void(std::string)>> waiting;
     ServerPages pages;
     SessionWindows view;
     Session session;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -60,6 +62,7 @@ public:
         waitpid(pid_, nullptr, 0);
     }
     httplib::Client client() const { return httplib::Client("127.0.0.1", port_); }
+    int port() const { return port_; }
 
 private:
     int port_;
@@ -165,6 +168,163 @@ TEST(DemoServerRepository, ARepositoryThatIsNoFolderIsBadUsage) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A client that speaks raw HTTP, for requests a library would not send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~RawConnection() { close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // False once the server has closed the connection (a write then fails).
+    bool send(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Whether the server has answered or closed: something to read, or the end.
+    bool answeredOrClosed() {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+    // Everything the server sends until it closes the connection or limit passes.
+    std::string readUntilClosed(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        char buffer[65536];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 100};
+            if (poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+class DemoServerLimits : public testing::Test {
+protected:
+    DemoServerLimits() {
+        std::ofstream(site_.file("file.txt"), std::ios::binary) << std::string(1000, 'x');
+        server_ = std::make_unique<DemoServer>(site_.path(), std::vector<std::string>{});
+    }
+    // One request with these extra header lines, the connection then closed by the server.
+    std::string answerTo(const std::string& target, const std::string& headers) {
+        RawConnection connection(server_->port());
+        EXPECT_TRUE(connection.connected());
+        connection.send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n");
+        return connection.readUntilClosed();
+    }
+    veloro::test::TempDir site_;
+    std::unique_ptr<DemoServer> server_;
+};
+
+std::string rangesHeader(int count, int width) {
+    std::string header = "Range: bytes=";
+    for (int i = 0; i < count; ++i) header += (i ? "," : "") + std::to_string(i * width) + "-" + std::to_string(i * width + width - 1);
+    return header + "\r\n";
+}
+
+TEST_F(DemoServerLimits, ManyOrOverlappingRangesGetTheWholeFileOnce) {
+    struct Case {
+        const char* what;
+        std::string range;
+        std::string status;
+        size_t body;
+    } cases[] = {
+        {"one range", "Range: bytes=10-19\r\n", "HTTP/1.1 206 Partial Content", 10},
+        {"a few ranges", rangesHeader(3, 10), "HTTP/1.1 206 Partial Content", 0},
+        {"100 ranges of a byte", rangesHeader(100, 1), "HTTP/1.1 200 OK", 1000},
+        {"the whole file twice", "Range: bytes=0-999,0-999\r\n", "HTTP/1.1 200 OK", 1000},
+        {"2,000 times the whole file", "Range: bytes=0-" + [] {
+             std::string s;
+             for (int i = 1; i < 2000; ++i) s += ",0-";
+             return s;
+         }() + "\r\n", "HTTP/1.1 200 OK", 1000},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = answerTo("/file.txt", c.range);
+        EXPECT_EQ(statusLine(answer), c.status) << c.what;
+        const size_t body = answer.size() - std::min(answer.size(), answer.find("\r\n\r\n") + 4);
+        if (c.body) {
+            EXPECT_EQ(body, c.body) << c.what;
+        }
+        EXPECT_LE(answer.size(), 2000u) << c.what << ": no answer larger than about the file";
+    }
+}
+
+TEST_F(DemoServerLimits, TooManyOrTooLargeHeadersAreRefused) {
+    auto headers = [](int count, size_t size) {
+        std::string lines;
+        for (int i = 0; i < count; ++i) lines += "X-Filler-" + std::to_string(i) + ": " + std::string(size, 'a') + "\r\n";
+        return lines;
+    };
+    EXPECT_EQ(statusLine(answerTo("/file.txt", headers(50, 100))), "HTTP/1.1 200 OK") << "50 short headers";
+    EXPECT_EQ(statusLine(answerTo("/file.txt", headers(20, 1000))), "HTTP/1.1 200 OK") << "20 kB of headers";
+    EXPECT_EQ(statusLine(answerTo("/file.txt", headers(150, 10))), "HTTP/1.1 431 Request Header Fields Too Large")
+        << "150 headers";
+    const std::string large = statusLine(answerTo("/file.txt", headers(90, 8000)));  // 720 kB, each line short enough
+    EXPECT_TRUE(large == "HTTP/1.1 400 Bad Request" || large == "HTTP/1.1 431 Request Header Fields Too Large") << large;
+}
+
+// A flood of headers is cut off while it is sent: the server stops reading and closes.
+TEST_F(DemoServerLimits, AnEndlessHeadIsCutOff) {
+    RawConnection connection(server_->port());
+    ASSERT_TRUE(connection.connected());
+    bool open = connection.send("GET /file.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    const std::string line = "X-Filler: " + std::string(1000, 'a') + "\r\n";
+    int sent = 0;
+    for (; open && sent < 100000 && !connection.answeredOrClosed(); ++sent) open = connection.send(line);
+    EXPECT_LT(sent, 100000) << "100 MB of headers taken in";
+    EXPECT_NE(connection.readUntilClosed().find("400"), std::string::npos);
+}
+
+// Connections that send half a request and nothing more hold no worker a fresh request needs,
+// and are closed in the end; so is one that sends its head a byte at a time.
+TEST_F(DemoServerLimits, HalfSentRequestsNeitherBlockAFreshOneNorStayOpen) {
+    std::vector<std::unique_ptr<RawConnection>> halfSent;
+    for (int i = 0; i < 40; ++i) {
+        halfSent.push_back(std::make_unique<RawConnection>(server_->port()));
+        ASSERT_TRUE(halfSent.back()->connected());
+        ASSERT_TRUE(halfSent.back()->send("GET /file.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Half: "));
+    }
+    RawConnection trickle(server_->port());
+    ASSERT_TRUE(trickle.send("GET /file.txt HTTP/1.1\r\n"));
+
+    httplib::Client fresh = server_->client();
+    auto answer = fresh.Get("/file.txt");
+    ASSERT_TRUE(answer) << "the fresh request got no answer";
+    EXPECT_EQ(answer->status, 200);
+    int waiting = 0;
+    for (auto& connection : halfSent) waiting += !connection->answeredOrClosed();
+    EXPECT_EQ(waiting, 40) << "the fresh request was answered only after half-sent ones were given up";
+
+    for (auto& connection : halfSent) EXPECT_NE(connection->readUntilClosed().size(), 0u) << "a half-sent request still open";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool open = true;
+    while (open && !trickle.answeredOrClosed() && std::chrono::steady_clock::now() < deadline) {
+        open = trickle.send("X");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(!open || trickle.answeredOrClosed()) << "a head sent a byte at a time is never cut off";
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "core/configstore.h"
 #include "core/pagetable.h"
+#include "core/settings.h"
 #include "platform/system/files.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/switchbodies.h"
@@ -25,6 +27,9 @@ using test::kOnGbk;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kBase = "http://server.test/";
+
+bool has(const Texts& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+long count(const Texts& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 
 // Serves GBK bodies by path (a path it does not know fails, as a 404 would) and records what
 // was asked. While held, answers wait until the test hands them out, in the order asked.
@@ -79,10 +84,10 @@ class RecordingView : public SessionView {
 public:
     Texts done;
     std::vector<bool> busy;
-    bool windowsOpen = true;  // what openWindow answers
+    Opened opened = Opened::Created;  // what openWindow answers
 
     static std::string name(SessionWindow w) {
-        static const char* names[] = {"player", "application", "second", "backdrop", "side", "exit"};
+        static const char* names[] = {"player", "application", "second", "backdrop", "side", "exit", "settings", "about"};
         return names[static_cast<int>(w)];
     }
     void add(std::string line) { done.push_back(std::move(line)); }
@@ -99,14 +104,16 @@ public:
     }
     void loadStartPage(const std::string& address) override { add("load start page " + address); }
     void dropStartPage() override { add("drop start page"); }
+    void showDesignLook() override { add("design look"); }
     void showServiceUnreachable(const std::string& address) override { add("unreachable " + address); }
     void showStartPage() override { add("show start page"); }
     void hideMainWindow() override { add("hide main"); }
+    void hideToTray() override { add("hide to tray"); }
     void closeMainWindow() override { add("close main"); }
     void closeAllWindows() override { add("close all"); }
-    bool openWindow(SessionWindow w, const std::string& address) override {
+    Opened openWindow(SessionWindow w, const std::string& address) override {
         add("open " + name(w) + (address.empty() ? "" : " " + address));
-        return windowsOpen;
+        return opened;
     }
     void closeWindow(SessionWindow w) override { add("close " + name(w)); }
     void bringForward(SessionWindow w) override { add("forward " + name(w)); }
@@ -144,6 +151,11 @@ protected:
         server.set("ads/namejt.html", "Served");
         for (const char* page : {"ads/zdylm1.html", "ads/zdylm2.html"}) server.set(page, kOnGbk);
         for (const char* page : {"ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html"}) server.set(page, kOffGbk);
+    }
+
+    // The markers as the start-up leaves them: no player or application window open.
+    void nothingOpen() {
+        for (const char* key : {"APPOpen", "PlayerWindows", "PlayerOpen", "APPWindows"}) config.write(key, "1");
     }
 
     test::TempDir dir;
@@ -189,8 +201,8 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
             // A start page asked for while the switch travelled is dropped.
             const bool early = slow && language == std::string("1");
-            const Texts dropped{"load start page http://server.test/", "drop start page"};
-            EXPECT_EQ(view.done, early ? dropped : Texts{}) << language;
+            const Texts dropped{"load start page http://server.test/", "drop start page", "design look"};
+            EXPECT_EQ(view.done, early ? dropped : Texts{"design look"}) << language;
         }
     }
 }
@@ -216,7 +228,7 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
     view.done.clear();
     config.write("Language", "");
     session.startUp();
-    EXPECT_EQ(view.done, Texts{});
+    EXPECT_EQ(view.done, Texts{"design look"});
 }
 
 TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
@@ -266,6 +278,32 @@ TEST_F(SessionTest, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
     EXPECT_EQ(system.endProcessCalls, 1);
 }
 
+TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPageOrAnyAdvertisement) {
+    for (bool upgrade : {true, false}) {
+        view.done.clear();
+        server.asked.clear();
+        plainStartUp(kOnGbk);
+        server.set("ads/wz1kg.html", kOnGbk);
+        server.set("ads/ads1rn.html", "ad");
+        server.set("ads/qzsj.html", upgrade ? kOnGbk : kOffGbk);
+        server.set(std::string(page::kThisVersion), kOnGbk);
+        server.hold();
+        session.startUp();
+        // Every answer but the upgrade check's: the start page and the advertisement wait for it.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
+        ASSERT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
+                                       "ads/wz1kg.html", "ads/qzsj.html", "ads/ads1rn.html"}));
+        EXPECT_EQ(server.waiting(), 2u);  // the check and the caption
+        EXPECT_FALSE(has(view.done, "show start page"));
+        EXPECT_EQ(view.done.back(), "column 5 shown");
+        server.answerAll();
+        const Texts after(view.done.begin() + 4, view.done.end());
+        const Texts expected = upgrade ? Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}
+                                       : Texts{"show start page", "text ad 1 ad"};
+        EXPECT_EQ(after, expected) << upgrade;
+    }
+}
+
 TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAsked) {
     plainStartUp(kOnGbk);
     server.set("ads/zdylm1dz.html", "http://games.test/\r\n");
@@ -281,7 +319,10 @@ TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAske
 
     server.answerAll();
     // The start-up reset the markers: both presses open the application window, in turn.
-    EXPECT_EQ(Texts(server.asked.end() - 2, server.asked.end()), (Texts{"ads/qzsj.html", "ads/zdylm1dz.html"}));
+    // Each press's own fetch, then the application window's advertisement.
+    const auto check = std::find(server.asked.begin(), server.asked.end(), "ads/qzsj.html");
+    EXPECT_EQ(Texts(check, server.asked.end()), (Texts{"ads/qzsj.html", "ads/zdylm1dz.html", "ads/wz3kg.html",
+                                                      "ads/wz3kg.html", "ads/wz3kg.html", "ads/wz3kg.html"}));
     const Texts tail(view.done.end() - 10, view.done.end());
     EXPECT_EQ(tail, (Texts{"open application", "forward application", "place application",
                            "column page http://games.test/", "title Local c4", "open application",
@@ -414,6 +455,327 @@ TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
     EXPECT_EQ(view.done, Texts{});
     system.openerReports.at(0)(false);
     EXPECT_EQ(view.done, Texts{"no support handler 12345"});
+}
+
+// What the user can do while a procedure waits gives what the same steps one after another give.
+
+
+TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> then;
+    };
+    const Case cases[] = {
+        {"a column", [](Session& s) { s.pressColumn(2); }},
+        {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
+        {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
+        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+    };
+    for (const std::string popup : {kOnGbk, kOffGbk}) {
+        for (const Case& c : cases) {
+            view.done.clear();
+            server.asked.clear();
+            Session session{dir.path(), config, pages, system, view};
+            nothingOpen();
+            session.values().StartupSwitch = "关";
+            session.values().BackdropSwitch = "开";
+            server.set("ads/ttkg.html", popup);
+            server.set("ads/rjyyqz.html", kOffGbk);
+            server.set("ads/tuitan.html", "");
+            server.hold();
+            session.exit();
+            c.then(session);
+            server.answerAll();
+            const Texts expected = popup == kOnGbk
+                                       ? Texts{"hide main", "close settings", "close about", "open exit",
+                                               "exit page http://server.test/ads/tuitan.html"}
+                                       : Texts{"close main"};
+            EXPECT_EQ(view.done, expected) << c.what;
+            EXPECT_EQ(server.asked.size(), popup == kOnGbk ? 4u : 3u) << c.what;
+            EXPECT_TRUE(session.ending()) << c.what;
+            // Asked for once the run ends: nothing either.
+            c.then(session);
+            EXPECT_EQ(view.done, expected) << c.what;
+            EXPECT_FALSE(session.busy()) << c.what;
+        }
+    }
+}
+
+TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
+    session.values().StartupSwitch = "关";
+    server.set("ads/ttkg.html", "?");
+    nothingOpen();
+    server.hold();
+    session.exit();
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_FALSE(session.ending());
+    EXPECT_TRUE(has(view.done, "column page http://server.test/ads/tv.html"));
+}
+
+TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
+    session.values().StartupSwitch = "关";
+    server.set("ads/ttkg.html", kOnGbk);
+    server.set("ads/rjyyqz.html", kOffGbk);
+    server.hold();
+    session.exit();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(server.answerNext());
+    EXPECT_EQ(view.done.back(), "open exit");
+    server.set("ads/ttkg.html", kOffGbk);  // the server turns it off before the pop-up's own fetch
+    server.answerAll();
+    EXPECT_EQ(view.done.back(), "close all");
+}
+
+TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
+    session.values().BackdropSwitch = "开";
+    server.set("ads/btsj.html", "1");
+    nothingOpen();
+    server.hold();
+    session.pressColumn(4);  // waits for its address page
+    for (int i = 0; i < 5; ++i) session.backdropTick();
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_EQ(count(view.done, "open backdrop"), 1);
+    EXPECT_EQ(count(server.asked, "ads/btsj.html"), 1);
+    // The user's press came next: right after that one tick.
+    EXPECT_EQ(view.done.back(), "title  ");
+    EXPECT_TRUE(has(view.done, "column page http://server.test/ads/tv.html"));
+    // Its procedure ended: the next tick runs again.
+    session.backdropTick();
+    EXPECT_EQ(count(view.done, "open backdrop"), 2);
+}
+
+TEST_F(SessionTest, AColumnHiddenByTheTimeItsTurnComesDoesNothing) {
+    plainStartUp(kOnGbk);
+    server.set("ads/zdylm2.html", kOffGbk);
+    server.hold();
+    session.startUp();
+    session.pressColumn(5);
+    session.pressColumn(4);
+    server.answerAll();
+    EXPECT_FALSE(has(server.asked, "ads/zdylm2dz.html"));
+    EXPECT_TRUE(has(server.asked, "ads/zdylm1dz.html"));
+    EXPECT_EQ(count(view.done, "open application"), 1);
+}
+
+TEST_F(SessionTest, TwoNewWindowRequestsInARowGiveWhatTwoInTurnGive) {
+    plainStartUp(kOnGbk);
+    server.hold();
+    session.startUp();
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/first");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    // The pointer has moved on by the time the first one's turn comes: it keeps its own link.
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/second");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    session.statusTextChanged(StatusBrowser::Main, "http://v.test/third");
+    server.answerAll();
+    const auto first = std::find(view.done.begin(), view.done.end(), "open player http://v.test/first");
+    ASSERT_NE(first, view.done.end());
+    // The second finds the first one's player open: it closes it and opens its own.
+    EXPECT_EQ(Texts(first, view.done.end()), (Texts{"open player http://v.test/first", "place player", "close player",
+                                                    "open player http://v.test/second", "place player"}));
+    EXPECT_EQ(config.read("PlayerOpen"), "2");
+    EXPECT_EQ(config.read("PlayerWindows"), "2");
+}
+
+TEST_F(SessionTest, AWindowClosedWhileItsProcedureWaitsIsTakenAsClosed) {
+    nothingOpen();
+    server.hold();
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/1"));  // opens at once, then waits for its advertisement
+    EXPECT_EQ(server.asked, (Texts{"ads/wz2kg.html", "ads/wz2kg.html"}));
+    session.windowClosed(SessionWindow::Player);
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/2"));
+    server.answerAll();
+    EXPECT_EQ(Texts(view.done.begin() + 2, view.done.end()), (Texts{"open player http://v.test/2", "place player"}));
+}
+
+TEST_F(SessionTest, ANewWindowGoesToTheApplicationBrowsersLinkOnlyFromThatBrowser) {
+    nothingOpen();
+    session.statusTextChanged(StatusBrowser::Application, "http://v.test/app");
+    EXPECT_TRUE(session.routeNewWindow("http://v.test/asked"));
+    session.routeApplicationNewWindow("http://v.test/app-asked");
+    EXPECT_TRUE(has(view.done, "open player http://v.test/asked"));
+    EXPECT_TRUE(has(view.done, "open second http://v.test/app"));
+    // No web address on either side: nothing opens, and the browser opens nothing of its own.
+    view.done.clear();
+    session.statusTextChanged(StatusBrowser::Main, "javascript:void(0)");
+    session.statusTextChanged(StatusBrowser::Application, "");
+    EXPECT_TRUE(session.routeNewWindow("file:///etc/passwd"));
+    session.routeApplicationNewWindow("data:text/html,x");
+    EXPECT_EQ(view.done, Texts{});
+}
+
+struct AddressCase {
+    const char *status, *requested, *opens;
+};
+
+TEST(NewWindowAddress, TheLinkUnderThePointerWhenItIsAWebAddressElseTheRequestsOwn) {
+    const AddressCase cases[] = {
+        {"http://v.test/a", "http://v.test/b", "http://v.test/a"},
+        {"HTTPS://v.test/a", "", "HTTPS://v.test/a"},
+        {"", "http://v.test/b", "http://v.test/b"},
+        {"file:///etc/passwd", "http://v.test/b", "http://v.test/b"},
+        {"javascript:alert(1)", "https://v.test/b", "https://v.test/b"},
+        {"data:text/html,<script>x</script>", "", ""},
+        {"http://v.test/a", "file:///etc/passwd", "http://v.test/a"},
+        {"", "file:///etc/passwd", ""},
+        {"about:blank", "javascript:alert(1)", ""},
+        {"", "", ""},
+        {"http://", "ftp://v.test/f", ""},
+        {"http://v.test/a\nb", "http://v.test/b", "http://v.test/b"},
+    };
+    for (const AddressCase& c : cases)
+        EXPECT_EQ(newWindowAddress(c.status, c.requested), c.opens) << c.status << " | " << c.requested;
+}
+
+// Settings: what Apply stores, what it asks of the desktop, and when it restarts.
+
+// Records the restart with what Config.ini held at that moment.
+class RestartRecorder : public test::RecordingServices {
+public:
+    explicit RestartRecorder(ConfigStore& config) : config_(config) {}
+    void startProgram(const std::string& path) override {
+        calls.push_back("start " + path + " with Start=" + config_.read("Start") + " Tray=" + config_.read("Tray") +
+                        " Rendering=" + config_.read("Rendering") + " Screen=" + config_.read("Screen"));
+    }
+    void endProcess() override { calls.push_back("end"); }
+    Texts calls;
+
+private:
+    ConfigStore& config_;
+};
+
+class Apply : public SessionTest {
+protected:
+    void SetUp() override {
+        config.write("Rendering", "3");
+        config.write("Language", "1");
+        dialog.settingsOpened();
+        view.done.clear();
+    }
+    RestartRecorder services{config};
+    Session dialog{dir.path(), config, pages, services, view};
+};
+
+struct ApplyCase {
+    const char* what;
+    SettingsChoices choices;
+    const char *start, *tray, *rendering, *screen;
+    const char* autostart;
+    bool screenSaverOn;
+};
+
+TEST_F(Apply, StoresEachBoxAndFollowsItOnTheDesktop) {
+    const std::string registration = "register veloro " + dir.path() + "/veloro";
+    const ApplyCase cases[] = {
+        {"all ticked, mode 2", {true, false, {false, true, false}, true}, "1", "2", "2", "1", registration.c_str(), false},
+        {"all cleared, no mode", {false, true, {false, false, false}, false}, "0", "1", "3", "0", "remove veloro", true},
+        {"mode 1", {false, false, {true, false, false}, false}, "0", "2", "1", "0", "remove veloro", true},
+        // Not possible on the window; the boxes are tested in order, so the last one ticked wins.
+        {"two modes", {true, true, {true, false, true}, true}, "1", "1", "3", "1", registration.c_str(), false},
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.write("Rendering", "3");
+        services.autostartCalls.clear();
+        services.screenSaver.clear();
+        dialog.applySettings(c.choices, "veloro");
+        EXPECT_EQ(config.read("Start"), c.start);
+        EXPECT_EQ(config.read("Tray"), c.tray);
+        EXPECT_EQ(config.read("Rendering"), c.rendering);
+        EXPECT_EQ(config.read("Screen"), c.screen);
+        EXPECT_EQ(services.autostartCalls, Texts{c.autostart});
+        EXPECT_EQ(services.screenSaver, std::vector<bool>{c.screenSaverOn});
+        EXPECT_TRUE(services.calls.empty());
+    }
+}
+
+TEST_F(Apply, EveryRunRegistersOrRemovesAgain) {
+    dialog.applySettings({}, "veloro");
+    dialog.applySettings({}, "veloro");
+    dialog.applySettings({.autoStart = true}, "veloro");
+    EXPECT_EQ(services.autostartCalls, (Texts{"remove veloro", "remove veloro", "register veloro " + dir.path() + "/veloro"}));
+}
+
+TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
+    struct Case {
+        const char* opening;
+        const char* now;
+        bool restart;
+    };
+    for (const Case& c : {Case{"1", "1", false}, Case{"", "", false}, Case{"1", "3", true}, Case{"1", "1.0", true},
+                          Case{"2", "", true}}) {
+        SCOPED_TRACE(std::string(c.opening) + " -> " + c.now);
+        services.calls.clear();
+        config.write("Language", c.opening);
+        dialog.settingsOpened();
+        EXPECT_EQ(config.read("First"), c.opening);
+        config.write("Language", c.now);
+        dialog.applySettings({.autoStart = true, .screenSaverOff = true}, "veloro");
+        if (c.restart) {
+            EXPECT_EQ(services.calls,
+                      (Texts{"start " + dir.path() + "/veloro with Start=1 Tray=2 Rendering=3 Screen=1", "end"}));
+        } else {
+            EXPECT_TRUE(services.calls.empty());
+        }
+    }
+}
+
+TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
+    session.values().StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
+                              {"", Texts{}}, {"3", Texts{}}}) {
+        Session fresh{dir.path(), config, pages, system, view};
+        fresh.values().StartupSwitch = "开";
+        view.done.clear();
+        config.write("Tray", tray);
+        fresh.closeButtonPressed();
+        EXPECT_EQ(view.done, done) << tray;
+    }
+}
+
+struct SettingCase {
+    Setting setting;
+    const char* stored;
+    std::optional<int> value;
+    std::optional<bool> ticked;
+};
+
+TEST(Settings, AStoredValueCountsOnlyWhenItIsOneTheSettingMayHold) {
+    test::TempDir dir;
+    ConfigStore config{dir.path()};
+    const SettingCase cases[] = {
+        {Setting::Tray, "1", 1, true},           {Setting::Tray, "2", 2, false},
+        {Setting::Tray, "01", std::nullopt, std::nullopt},  // the tray is compared as text
+        {Setting::Tray, "0", std::nullopt, std::nullopt},
+        {Setting::Start, "1", 1, true},          {Setting::Start, "01", 1, true},  // read as a number
+        {Setting::Start, "0", 0, false},         {Setting::Start, "2", std::nullopt, std::nullopt},
+        {Setting::Screen, " 1", 1, true},        {Setting::Screen, "", 0, false},
+        {Setting::Rendering, "3", 3, std::nullopt}, {Setting::Rendering, "4", std::nullopt, std::nullopt},
+        {Setting::Rendering, "2.0", 2, std::nullopt},
+    };
+    for (const SettingCase& c : cases) {
+        const std::string_view key = settingInfo(c.setting).key;
+        config.write(key, c.stored);
+        EXPECT_EQ(readSetting(config, c.setting), c.value) << key << " " << c.stored;
+        EXPECT_EQ(readTicked(config, c.setting), c.ticked) << key << " " << c.stored;
+    }
+    // Nothing is stored that the setting may not hold.
+    config.write("Rendering", "2");
+    writeSetting(config, Setting::Rendering, 7);
+    EXPECT_EQ(config.read("Rendering"), "2");
+    writeTicked(config, Setting::Tray, false);
+    EXPECT_EQ(config.read("Tray"), "2");
+}
+
+TEST(Settings, TheTableNamesTheKeysTheProgramFolderShips) {
+    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / "../../data/Config.ini";
+    const std::string shipped = readWholeFile(data.string());
+    ASSERT_FALSE(shipped.empty());
+    for (Setting s : {Setting::Language, Setting::Tray, Setting::Start, Setting::Screen, Setting::Rendering}) {
+        const SettingInfo& info = settingInfo(s);
+        EXPECT_NE(shipped.find(std::string(info.key) + "=" + std::string(info.shipped)), std::string::npos) << info.key;
+    }
 }
 
 TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {

@@ -112,6 +112,20 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
     EXPECT_EQ(w->版本7->text(), "Software Website http://127.0.0.1:1/site/");
 }
 
+TEST_F(About, WhileTheServersTextsTravelTheirLabelsAreBlankNotTheDesignsSamples) {
+    app.config.write("Language", "1");
+    test::HeldServer slow(app);
+    auto* w = app.windows.open<AboutWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(slow.waiting.size(), 1u);
+    for (TransparentLabel* label : {w->名称, w->版本, w->版本3, w->透明标签1, w->版本5})
+        EXPECT_EQ(label->text(), "") << label->objectName().toStdString();
+    EXPECT_EQ(w->版本1->text(), "联系客服");  // the window's own texts are there at once
+    slow.answerAll("9");
+    EXPECT_EQ(w->名称->text(), "9");
+    EXPECT_EQ(w->版本->text(), "主程序版本：9");
+}
+
 TEST_F(About, ServerTextsAreShownAsTheyAreEvenWhenTheyLookLikeMarkup) {
     app.server.set("/ads/gyrjyy.html", "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
     app.config.write("Language", "3");

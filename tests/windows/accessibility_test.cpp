@@ -298,7 +298,7 @@ TEST_F(WindowNames, TheAppWindowsMaximizeButtonSaysWhatItDoesNext) {
 
 TEST_F(WindowNames, ThePlayersCoveredMaximizePictureIsLeftOut) {
     app.config.write("Language", "3");
-    auto* player = app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl());
+    auto* player = app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QString());
     ASSERT_NE(player, nullptr);
     const QStringList bar = treeChildren(player->toppic);
     EXPECT_EQ(bar.count("最大化按钮1"), 1);

@@ -37,7 +37,10 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     EXPECT_EQ(l->objectName(), "文字广告2");
     EXPECT_EQ(l->geometry(), QRect(464, 4, 360, 24));
     EXPECT_FALSE(shown(l));
-    auto* player = app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl("about:blank"));
+    // A new window of the main browser opens the player, whose advertisement follows.
+    WindowMarkers(app.config).resetAtStart();
+    ASSERT_TRUE(app.session.routeNewWindow("http://127.0.0.1:1/film.html"));
+    auto* player = app.windows.find<PlayerWindow>();
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(shown(player->文字广告2));
     EXPECT_EQ(player->文字广告2->text(), "新片");
@@ -129,10 +132,13 @@ TEST_F(Popups, SideCloseButtonClosesIt) {
 
 TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     app.server.set("/ads/ttkg.html", kOnGbk);
+    app.server.set("/ads/rjyyqz.html", kOffGbk);
     app.server.set("/ads/ksqd.html", "");
     auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
-    main->hide();
-    auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    app.state.StartupSwitch = "关";
+    app.session.exit();
+    EXPECT_FALSE(main->isVisible());
+    auto* p = app.windows.find<ExitPopupWindow>();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->windowTitle(), "Veloro网络影音系列退弹广告");
@@ -148,7 +154,7 @@ TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
     app.server.set("/ads/ttkg.html", kOnGbk);
     app.server.set("/ads/ksqd.html", "");
     auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
-    ASSERT_NE(app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QUrl()), nullptr);
+    ASSERT_NE(app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QString()), nullptr);
     main->hide();
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
@@ -170,14 +176,6 @@ TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
 }
 
-TEST_F(Popups, ExitSwitchOffAtItsOwnFetchEndsTheProgramAtOnce) {
-    app.server.set("/ads/ttkg.html", kOffGbk);
-    app.server.set("/ads/ksqd.html", "");
-    app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
-    EXPECT_EQ(app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
-    EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
-    EXPECT_EQ(app.state.ExitPopupSwitch, "关");
-}
 
 }  // namespace
 }  // namespace veloro

@@ -24,7 +24,10 @@ protected:
 
 TEST_F(Backdrop, ItsDesignSkinAndPage) {
     app.config.write("Display advertising", "1");
-    BackdropAdWindow* w = open();
+    // Opened by the backdrop timer's tick, as the program opens it.
+    app.state.BackdropSwitch = "开";
+    app.session.backdropTick();
+    BackdropAdWindow* w = app.windows.find<BackdropAdWindow>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->geometry(), QRect(50, 50, 600, 400));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);

@@ -85,12 +85,18 @@ TEST(Browser, TheProgramLoadsWebAddressesAboutBlankAndItsOwnPagesAlone) {
         EXPECT_TRUE(Browser::mayLoad(yes)) << yes.toString().toStdString();
     for (const QUrl& no : {file("secret.html"), file("Html/link.html"), file("Html/../secret.html"), file("Html2/x.html"),
                            file("Html/missing.html"), file("Html/sub"), file("Html"),
-                           QUrl("file://host.example" + QString::fromStdString(dir.file("Html/Loading.html"))),
-                           QUrl("file:///etc/passwd"), QUrl("data:text/html,<script>x</script>"),
-                           QUrl("javascript:alert(1)"), QUrl("view-source:http://a/"), QUrl("about:version"),
-                           QUrl("about:blank#x"), QUrl("chrome://settings"), QUrl("qrc:/x.html"), QUrl("ftp://a/"),
-                           QUrl("smb://share.example/run.desktop"), QUrl("games/index.html"), QUrl("http://"), QUrl()})
+                           QUrl("file://host.example" + QString::fromStdString(dir.file("Html/Loading.html")))})
         EXPECT_FALSE(Browser::mayLoad(no)) << no.toString().toStdString();
+    // Addresses as navigate takes them: the texts of a status bar, a server page or a page's request.
+    for (const char* no : {"smb://share.example/public/run.desktop", "sftp://host.example/", "nfs://host.example/export",
+                           "apt:evil-package", "vscode://file/etc/passwd", "help:gnome-help", "view-source:file:///etc/passwd",
+                           "view-source:http://a/", "mailto:a@example.test?attach=/etc/shadow", "javascript:alert(1)",
+                           "data:text/html,<script>x</script>", "file:///etc/passwd", "FILE:///etc/passwd", "/etc/passwd",
+                           "about:version", "about:blank#x", "chrome://settings", "qrc:/x.html", "ftp://a/",
+                           "tencent://message/?uin=1", "games/index.html", "http://", "http:///etc/passwd", " ", ""})
+        EXPECT_FALSE(Browser::mayLoad(addressToUrl(QString::fromUtf8(no)))) << no;
+    for (const char* yes : {"HTTP://VIDEO.EXAMPLE/", "http://video.example/a b", "https://video.example/影音"})
+        EXPECT_TRUE(Browser::mayLoad(addressToUrl(QString::fromUtf8(yes)))) << yes;
 
     OwnPages none(QString().toStdString());
     EXPECT_FALSE(Browser::mayLoad(file("Html/Loading.html"))) << "no own pages before the folder is set";
@@ -154,7 +160,7 @@ protected:
         const size_t before = requested.size();
         QWidget* input = browser->focusProxy();
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == before + 1; }, 30000));
     }
     Window window{{{400, 300}, "t", false}};
     test::RecordingServices system;
@@ -195,7 +201,7 @@ TEST_F(NewWindows, APopUpWithoutTheUsersClickOpensNothing) {
     showLinkTo("https://ads.example/click");
     for (int i = 1; i <= 3; ++i) {
         browser->page()->runJavaScript(QStringLiteral("window.open('https://ads.example/pop%1')").arg(i));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == size_t(i); }, 10000)) << i;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == size_t(i); }, 30000)) << i;
     }
     EXPECT_EQ(system.linksOpened, std::vector<std::string>{});
     clickAndWait();

@@ -53,11 +53,11 @@ protected:
         for (int n = 2; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOffGbk);
         app.server.set("/page.html", "<html><body>page</body></html>");
     }
-    PlayerWindow* openPlayer(const QUrl& requested = {}) {
+    PlayerWindow* openPlayer(const QString& requested = {}) {
         return app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, requested);
     }
     AppWindow* openApp() { return app.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
-    SecondAppWindow* openSecond(const QUrl& requested = {}) {
+    SecondAppWindow* openSecond(const QString& requested = {}) {
         return app.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, app.ctx, requested);
     }
     QString page() const { return QString::fromStdString(app.server.base() + "page.html"); }
@@ -66,8 +66,7 @@ protected:
 };
 
 TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
-    app.state.LastStatusText = page().toStdString();
-    PlayerWindow* player = openPlayer();
+    PlayerWindow* player = openPlayer(page());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->geometry(), QRect(50, 50, 984, 624));
     expectControls(player, withFrame({{"透明标签1", "toppic", {33, 4, 199, 24}, true},
@@ -101,8 +100,11 @@ TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
 }
 
 TEST_F(BrowseWindows, ThePlayerRecordsItselfOpenLoadsTheLinkBehindTheLoadingPageAndClosedByItsButton) {
-    app.state.LastStatusText = page().toStdString();
-    PlayerWindow* w = openPlayer(QUrl("http://127.0.0.1:1/other.html"));
+    // Opened as the main browser's new window: the hovered link, not the address asked for.
+    app.session.statusTextChanged(StatusBrowser::Main, page().toStdString());
+    EXPECT_TRUE(app.session.routeNewWindow("http://127.0.0.1:1/other.html"));
+    PlayerWindow* w = app.windows.find<PlayerWindow>();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(app.config.read("PlayerWindows"), "2");
     EXPECT_EQ(app.config.read("PlayerOpen"), "2");
     EXPECT_EQ(url(w->WebBrowser10), page());
@@ -127,9 +129,13 @@ TEST_F(BrowseWindows, ThePlayerRecordsItselfOpenLoadsTheLinkBehindTheLoadingPage
 }
 
 TEST_F(BrowseWindows, WithNoHoveredLinkTheNewWindowsOpenTheRequestedAddress) {
-    const QUrl requested(page() + "?from=script");
-    EXPECT_EQ(url(openPlayer(requested)->WebBrowser10), requested.toString());
-    EXPECT_EQ(url(openSecond(requested)->WebBrowser1), requested.toString());
+    const QString requested(page() + "?from=script");
+    EXPECT_TRUE(app.session.routeNewWindow(requested.toStdString()));
+    app.session.routeApplicationNewWindow(requested.toStdString());
+    ASSERT_NE(app.windows.find<PlayerWindow>(), nullptr);
+    ASSERT_NE(app.windows.find<SecondAppWindow>(), nullptr);
+    EXPECT_EQ(url(app.windows.find<PlayerWindow>()->WebBrowser10), requested);
+    EXPECT_EQ(url(app.windows.find<SecondAppWindow>()->WebBrowser1), requested);
 }
 
 TEST_F(BrowseWindows, TitlesFollowTheLanguage) {
@@ -144,8 +150,8 @@ TEST_F(BrowseWindows, TitlesFollowTheLanguage) {
         test::TestApp fresh;
         fresh.state.ProgramName = "维洛影音";
         if (c.language) fresh.config.write("Language", c.language);
-        auto* player = fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
-        auto* second = fresh.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
+        auto* player = fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
+        auto* second = fresh.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         const char* which = c.language ? c.language : "missing";
         EXPECT_EQ(player->windowTitle(), QString::fromUtf8(c.player)) << which;
         EXPECT_EQ(player->透明标签1->text(), c.language && *c.player ? player->windowTitle() : "透明标签") << which;
@@ -225,8 +231,6 @@ TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpe
     AppWindow* w = openApp();
     w->move(100, 80);
     emit w->WebBrowser应用专用->statusTextChanged(page());
-    EXPECT_EQ(app.state.LastAppStatusText, page().toStdString());
-    EXPECT_EQ(app.state.LastStatusText, "");
     NewWindowRequest request{QUrl(page() + "?requested"), false};
     emit w->WebBrowser应用专用->newWindowRequested(request);
     EXPECT_TRUE(request.cancel);
@@ -234,9 +238,6 @@ TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpe
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->pos(), QPoint(130, 110));
     EXPECT_EQ(url(second->WebBrowser1), page());
-    // The second window's own status texts change neither shared value.
-    emit second->WebBrowser1->statusTextChanged("http://elsewhere/");
-    EXPECT_EQ(app.state.LastAppStatusText, page().toStdString());
 
     w->move(300, 200);
     emit w->WebBrowser应用专用->statusTextChanged(page() + "?two");

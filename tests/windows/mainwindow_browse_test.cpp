@@ -56,7 +56,6 @@ protected:
 
 TEST_F(MainWindowBrowse, TheHoveredLinkOpensInThePlayerBesideTheMainWindow) {
     NewWindowRequest request = requestNewWindow(link, QUrl(link));
-    EXPECT_EQ(app.state.LastStatusText, link.toStdString());
     EXPECT_TRUE(request.cancel);
     PlayerWindow* player = app.windows.find<PlayerWindow>();
     ASSERT_NE(player, nullptr);
@@ -95,7 +94,7 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
         test::TestApp fresh;
         auto* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         if (std::string(c.playerOpen ? c.playerOpen : "") == "2")
-            fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
+            fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         if (std::string(c.appWindows ? c.appWindows : "") == "2")
             fresh.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         PlayerWindow* before = fresh.windows.find<PlayerWindow>();
@@ -226,7 +225,7 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
         test::TestApp fresh;
         fresh.server.set("/ads/wz3kg.html", kOffGbk);
         auto* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
-        fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QUrl());
+        fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         AppWindow* previous = fresh.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         std::filesystem::remove(fresh.config.path());
         fresh.config.write("Language", "1");

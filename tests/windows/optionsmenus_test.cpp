@@ -92,6 +92,17 @@ TEST_F(OptionsMenu, ContactSupportHandsTheLinkUnescapedToTheOpener) {
     EXPECT_EQ(app.server.paths(), (std::vector<std::string>{"/ads/kefuqq.html", "/ads/kefuqq.html"}));
 }
 
+// The server's account text and the program name cannot change the link's parts: the account is
+// its digits, and the name's "&", "#", "%" and line breaks are percent-encoded.
+TEST_F(OptionsMenu, ContactSupportKeepsTheLinksPartsWhateverTheServerSays) {
+    MainWindow* w = open();
+    app.state.ProgramName = "影音&uin=666#x\r\n100%";
+    app.server.set("/ads/kefuqq.html", "80 01\r\n&Menu=no#smb://x");
+    item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+    EXPECT_EQ(app.system.linksOpened,
+              std::vector<std::string>{"tencent://message/?uin=8001&Site=影音%26uin=666%23x%0D%0A100%25&Menu=yes"});
+}
+
 // The opener reports later, without holding the window up; only "nothing handles it" shows a
 // message box, in the language in force then, with the account as plain text.
 TEST_F(OptionsMenu, ContactSupportWithoutAHandlerSaysSoAndShowsTheAccount) {

@@ -178,12 +178,14 @@ TEST_F(DownloadHome, APageCannotFloodTheFolderWithoutAClick) {
     browser->navigate(server.base() + "flood.html");
     const QDir folder(QString::fromStdString(home.file("Downloads")));
     auto savedFiles = [&] { return folder.entryList({QStringLiteral("f*.bin")}, QDir::Files).size(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return savedFiles() == DownloadSaver::kAutomaticDownloads && notices().size() == 2 +
-                                                 size_t(DownloadSaver::kAutomaticDownloads); }, 30000))
-        << savedFiles() << " saved, " << notices().size() << " notices";
-    int refusedNotices = 0;
-    for (const QString& text : notices()) refusedNotices += text.startsWith(QStringLiteral("已阻止下载"));
-    EXPECT_EQ(refusedNotices, 2);
+    auto refusedNotices = [&] {
+        int refused = 0;
+        for (const QString& text : notices()) refused += text.startsWith(QStringLiteral("已阻止下载\n此网页未经点击试图下载多个文件：f"));
+        return refused;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return savedFiles() == DownloadSaver::kAutomaticDownloads && refusedNotices() == 2; },
+                                30000))
+        << savedFiles() << " saved, " << refusedNotices() << " refusals shown";
 
     // After the user's click the page may download again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->focusProxy() != nullptr; }, 10000));
@@ -191,6 +193,7 @@ TEST_F(DownloadHome, APageCannotFloodTheFolderWithoutAClick) {
     browser->page()->runJavaScript(QStringLiteral("get(6)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("f6.bin"); }, 30000));
     EXPECT_EQ(savedFiles(), DownloadSaver::kAutomaticDownloads + 1);
+    EXPECT_FALSE(folder.exists("f4.bin") || folder.exists("f5.bin")) << "a refused download leaves no file";
 }
 
 TEST(PageFullScreen, EveryBrowserPlaysWithoutAGestureAndMayGoFullScreen) {

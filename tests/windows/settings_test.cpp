@@ -110,6 +110,17 @@ TEST_F(Settings, WithoutLanguageTheDesignTextsStayAndFirstIsWrittenEmpty) {
     EXPECT_TRUE(stored.compare(first, 7, "First=\r") == 0 || stored.compare(first, 7, "First=\n") == 0) << stored;
 }
 
+TEST_F(Settings, WhileTheProgramNameTravelsTheTitleIsBlankNotTheDesigns) {
+    app.config.write("Language", "3");
+    test::HeldServer slow(app);
+    auto* w = app.windows.open<SettingsWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(slow.waiting.size(), 1u);
+    EXPECT_EQ(w->windowTitle(), "");
+    slow.answerAll("Veloro");
+    EXPECT_EQ(w->windowTitle(), "VeloroSettings");
+}
+
 TEST_F(Settings, TextsAndPicturesFollowTheLanguage) {
     struct LanguageCase {
         const char* code;

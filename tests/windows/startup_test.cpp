@@ -138,6 +138,23 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
     }
 }
 
+TEST_F(StartUp, TheLoadingBrowserStaysOutOfSightUntilTheStartUpSwitchDecides) {
+    for (const std::string& mode : {std::string("?"), kOnGbk}) {
+        test::TestApp fresh;
+        fresh.config.write("Language", "1");
+        test::HeldServer slow(fresh);
+        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->WebBrowser2->isVisible()) << mode;  // no empty box at its design place
+        slow.answerNext(mode);
+        slow.answerAll("");
+        EXPECT_TRUE(w->WebBrowser2->isVisible()) << mode;
+        // The design look keeps it at its design place; a start-up with a page covers the browser with it.
+        EXPECT_EQ(w->WebBrowser2->geometry(), mode == kOnGbk ? QRect(0, 28, 984, 596) : QRect(296, 8, 100, 100)) << mode;
+    }
+}
+
 TEST_F(StartUp, ColumnSwitchesShowOrHideColumnsFourAndFive) {
     app.server.set("/ads/ksqd.html", kOnGbk);
     app.server.set("/ads/zdylm1.html", kOffGbk);

@@ -54,13 +54,13 @@ TEST(WindowManagerClose, ASecondaryWindowLeavesTheMarkersOfItsCloseButton) {
     };
     const Case cases[] = {
         {"player",
-         [](test::TestApp& a) { return a.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, a.ctx, QUrl()); },
+         [](test::TestApp& a) { return a.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, a.ctx, QString()); },
          {"PlayerWindows", "PlayerOpen"}},
         {"application", [](test::TestApp& a) { return a.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, a.ctx); },
          {"APPWindows", "APPCenterMaximize"}},
         {"second application",
          [](test::TestApp& a) {
-             return a.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, a.ctx, QUrl());
+             return a.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, a.ctx, QString());
          },
          {"APPMaximize"}},
         {"backdrop",
@@ -174,9 +174,9 @@ TEST(SessionEnd, EndsWithoutTheExitPopupAndWithTheCloseButtonsMarkers) {
         MainStarted s;
         s.app->config.write("Tray", tray);
         s.app->server.set("/ads/ttkg.html", kOnGbk);
-        s.app->windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QUrl());
+        s.app->windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QString());
         s.app->windows.open<AppWindow>(WindowRegistry::Mode::Modeless, s.app->ctx);
-        s.app->windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QUrl());
+        s.app->windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, s.app->ctx, QString());
         s.app->windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, s.app->ctx);
         setAllMarkers(s.app->config, "2");
         s.app->server.clearRequests();

@@ -1,6 +1,7 @@
 // veloro-demo-server: a small web server for the bundled demo service.
 //
 //   veloro-demo-server [--port N] [--root DIR] [--repository DIR] [--delay-ms N] [--log-arrival]
+//   veloro-demo-server --help | --version
 //
 // Serves the files under DIR (default: "demo/site", relative to the current
 // directory) on http://127.0.0.1:N/ (default port 8731), loopback only.
@@ -25,6 +26,8 @@
 
 #include <httplib.h>
 
+#include "limitedserver.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +42,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/system/commandline.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -102,7 +107,9 @@ void usage(std::ostream &out)
         << defaultRoot << "\", relative to the current directory)\n"
            "  --repository DIR  an apt repository folder to serve under repo/\n"
            "  --delay-ms N  hold every answer N milliseconds (0-60000) after its request arrived\n"
-           "  --log-arrival  end each log line with arrived=SECONDS (CLOCK_MONOTONIC)\n";
+           "  --log-arrival  end each log line with arrived=SECONDS (CLOCK_MONOTONIC)\n"
+           "  --help      show this text and end\n"
+           "  --version   show the version and end\n";
 }
 
 [[noreturn]] void badUsage(const std::string &message)
@@ -230,12 +237,36 @@ std::string errorPage(int status)
     const char *reason = status == 403   ? "Forbidden"
                          : status == 404 ? "Not Found"
                          : status == 400 ? "Bad Request"
+                         : status == 431 ? "Request Header Fields Too Large"
                                          : "Error";
     std::string title = std::to_string(status) + " " + reason;
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body style=\"background:#111;color:#ccc;font-family:sans-serif\">"
            "<h1>" +
            title + "</h1></body></html>\n";
+}
+
+constexpr std::size_t maxRanges = 16;
+
+// Many ranges in one request, or ranges that add up to more than the file (overlapping ones),
+// get the whole file, as the common web servers answer them: never an answer many times the
+// file's size.
+bool rangesWorthServing(const httplib::Ranges &ranges, std::size_t size)
+{
+    if (ranges.size() > maxRanges)
+        return false;
+    std::size_t total = 0;
+    for (const auto &[first, last] : ranges) {
+        std::size_t length = size;
+        if (first < 0 && last >= 0)
+            length = std::min(static_cast<std::size_t>(last), size);
+        else if (first >= 0 && last < 0)
+            length = static_cast<std::size_t>(first) < size ? size - static_cast<std::size_t>(first) : 0;
+        else if (first >= 0 && last >= first)
+            length = static_cast<std::size_t>(last - first) + 1;
+        total += std::min(length, size);
+    }
+    return total <= size;
 }
 
 } // namespace
@@ -261,6 +292,8 @@ int main(int argc, char **argv)
             usage(std::cout);
             return 0;
         }
+        if (argument == "--version" && !hasValue)
+            return veloro::cli::answer(veloro::cli::Standard::Version, "veloro-demo-server", {});
         if (argument == "--log-arrival" && !hasValue) {
             logArrival = true;
             continue;
@@ -312,9 +345,10 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    httplib::Server server;
-    // Browsers keep several connections open; each one holds a worker.
-    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    demo::LimitedServer server;
+    // Browsers keep several connections open; each one holds a worker, a half-sent request until
+    // its head's time limit: enough workers that a few dozen of those leave the pool free.
+    server.new_task_queue = [] { return new httplib::ThreadPool(96); };
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(5);
     server.set_payload_max_length(64 * 1024);
@@ -331,8 +365,13 @@ int main(int argc, char **argv)
 
     // A request is read, routed and logged on one worker thread.
     static thread_local timespec arrived{};
-    server.set_pre_routing_handler([&](const httplib::Request &, httplib::Response &) {
+    server.set_pre_routing_handler([&](const httplib::Request &request, httplib::Response &response) {
         clock_gettime(CLOCK_MONOTONIC, &arrived);
+        if (request.headers.size() > server.limits().headerCount) {
+            response.status = 431;
+            response.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         return httplib::Server::HandlerResponse::Unhandled;
@@ -388,6 +427,8 @@ int main(int argc, char **argv)
             response.status = 403;
             return;
         }
+        if (!rangesWorthServing(request.ranges, content.size()))
+            const_cast<httplib::Request &>(request).ranges.clear();
         // The repository's files are signed: served byte for byte.
         const FileType *type = inRepository ? nullptr : typeFor(file);
         if (type && type->text)

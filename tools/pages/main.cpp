@@ -18,6 +18,7 @@
 #include "core/pagetable.h"
 #include "core/serveraddress.h"
 #include "core/textnumber.h"
+#include "platform/system/commandline.h"
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
 #include "platform/system/version.h"
@@ -30,13 +31,19 @@ namespace {
 constexpr int kProblems = 1;
 constexpr int kMisuse = 2;
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: veloro-pages check DIR|URL\n"
-                 "       veloro-pages show DIR|URL\n"
-                 "       veloro-pages set [--force] DIR PAGE TEXT\n");
-    return kMisuse;
-}
+constexpr std::string_view kProgram = "veloro-pages";
+constexpr std::string_view kUsage =
+    "usage: veloro-pages check DIR|URL\n"
+    "       veloro-pages show DIR|URL\n"
+    "       veloro-pages set [--force] DIR PAGE TEXT\n"
+    "       veloro-pages --help | --version\n"
+    "Checks, shows and sets the pages under ads/ that steer the shell.\n"
+    "  check    one line for each page the shell cannot use; exit code 1 if there is one\n"
+    "  show     what the shell will do with these pages\n"
+    "  set      writes PAGE as the GBK bytes of TEXT (--force: also a text the shell cannot use)\n"
+    "DIR is the service's web root folder (the one that holds ads/), URL the address of its start page.\n";
+
+int usage(std::string_view problem = {}) { return cli::misuse(kProgram, problem, kUsage); }
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "veloro-pages: %s\n", message.c_str());
@@ -321,6 +328,8 @@ int main(int argc, char** argv) {
     using namespace veloro::pages;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage();
+    if (const auto option = veloro::cli::standardOption(args[0]); option != veloro::cli::Standard::None)
+        return veloro::cli::answer(option, kProgram, kUsage);
     const std::string command = args[0];
     args.erase(args.begin());
     if (command == "set") {
@@ -329,7 +338,8 @@ int main(int argc, char** argv) {
         if (args.size() != 3) return usage();
         return set(args[0], args[1], args[2], force);
     }
-    if ((command != "check" && command != "show") || args.size() != 1) return usage();
+    if (command != "check" && command != "show") return usage("unknown command: " + command);
+    if (args.size() != 1) return usage();
     std::string error;
     auto source = PageSource::open(args[0], error);
     if (!source) return fail(error);

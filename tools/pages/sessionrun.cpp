@@ -47,14 +47,16 @@ public:
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
     void loadStartPage(const std::string& address) override { loading_ = address; }
     void dropStartPage() override {}
+    void showDesignLook() override {}
     void showServiceUnreachable(const std::string&) override {}
     void showStartPage() override { step_.startPage = loading_; }
     void hideMainWindow() override { step_.mainHidden = true; }
+    void hideToTray() override {}
     void closeMainWindow() override { step_.mainClosed = true; }
     void closeAllWindows() override { step_.mainClosed = true; }
-    bool openWindow(SessionWindow window, const std::string&) override {
+    Opened openWindow(SessionWindow window, const std::string&) override {
         step_.opened.insert(window);
-        return true;
+        return Opened::Created;
     }
     void closeWindow(SessionWindow window) override { step_.closed.insert(window); }
     void bringForward(SessionWindow) override {}
@@ -151,18 +153,19 @@ SessionAccount runSession(PageSource& source) {
     if (account.startUp.opened.contains(SessionWindow::SidePopup))
         account.sidePopup = run([&] { session.checkSidePopup(); });
 
-    // Cleared, so that a forced language shows even when it is the one in force.
-    config.write("Language", "");
-    account.exit = run([&] { session.exit(); });
-    account.storedLanguage = config.read("Language");
-    if (account.exit.opened.contains(SessionWindow::ExitPopup))
-        account.exitPopup = run([&] { session.checkExitPopup(); });
-
     account.support = run([&] { session.contactSupport(); });
     for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
         config.write("Language", languageInfo(language).code);
         account.about[static_cast<int>(language) - 1] = run([&] { session.fillAbout(); });
     }
+
+    // Last: an exit that ends the run runs nothing after it. The exit pop-up's own check is
+    // one of its steps.
+    // Cleared, so that a forced language shows even when it is the one in force.
+    config.write("Language", "");
+    account.exit = run([&] { session.exit(); });
+    account.storedLanguage = config.read("Language");
+    if (account.exit.opened.contains(SessionWindow::ExitPopup)) account.exitPopup = account.exit;
     account.values = session.values();
     return account;
 }

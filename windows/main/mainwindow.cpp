@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "platform/system/systemservices.h"
+#include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/textadvertisement.h"
@@ -29,6 +30,8 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
     WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
+    // Out of sight until the start-up decides: the loading page, or the design look.
+    WebBrowser2->hide();
     // Their renderers start in the background while the window is built and the server asked.
     WebBrowser1->warmUp();
     WebBrowser2->warmUp();
@@ -103,6 +106,8 @@ void MainWindow::dropStartPage() {
     WebBrowser1->show();
 }
 
+void MainWindow::showDesignLook() { WebBrowser2->show(); }
+
 void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
     startPageHeld_ = false;
     WebBrowser1->stop();
@@ -145,7 +150,9 @@ void MainWindow::connectBrowserAndColumns() {
     }
 }
 
-void MainWindow::handleStatusTextChanged(const QString& text) { ctx.state.LastStatusText = text.toStdString(); }
+void MainWindow::handleStatusTextChanged(const QString& text) {
+    ctx.session.statusTextChanged(StatusBrowser::Main, text.toStdString());
+}
 
 void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
     request.cancel = ctx.session.routeNewWindow(request.address.toString().toStdString());
@@ -170,21 +177,18 @@ void MainWindow::handleOptionsButton() {
     optionsMenus->popUp(language);
 }
 
-void MainWindow::handleCloseButton() {
-    const std::string tray = ctx.config.read("Tray");
-    if (tray == "1") {
-        // With no tray on the desktop the icon would be nowhere and nothing would bring the
-        // window back: it goes to the task list instead.
-        if (trayIcon->hostAvailable()) {
-            hide();
-        } else {
-            minimize();
-        }
-        trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
-        handOverTrayMenu(currentLanguage(ctx.config));
-    } else if (tray == "2") {
-        ctx.session.exit();
+void MainWindow::handleCloseButton() { ctx.session.closeButtonPressed(); }
+
+void MainWindow::hideToTray() {
+    // With no tray on the desktop the icon would be nowhere and nothing would bring the
+    // window back: it goes to the task list instead.
+    if (trayIcon->hostAvailable()) {
+        hide();
+    } else {
+        minimize();
     }
+    trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+    handOverTrayMenu(currentLanguage(ctx.config));
 }
 
 void MainWindow::handleMinimizeButton() { minimize(); }
@@ -197,14 +201,23 @@ void MainWindow::handleTrayActivated(int kind) {
     const std::optional<Language> language = currentLanguage(ctx.config);
     handOverTrayMenu(language);
     if (kind == 1 || kind == 2) {
-        // Back from the tray or from the taskbar alike: in front, with the layout and page it had.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
+        bringToFront();
     } else if (kind == 3) {
         optionsMenus->popUp(language);
     }
+}
+
+// Back from the tray or from the taskbar alike: in front, with the layout and page it had.
+void MainWindow::bringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::handleSecondStart(const QByteArray& startupId) {
+    bringToFront();
+    completeLaunch(*this, startupId);
 }
 
 void MainWindow::handOverTrayMenu(std::optional<Language> language) {

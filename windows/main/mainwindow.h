@@ -2,6 +2,7 @@
 // The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
 // its title bar. Closing it ends the run.
 
+#include <QByteArray>
 #include <array>
 #include <memory>
 
@@ -40,15 +41,20 @@ public:
     std::unique_ptr<OptionsMenus> optionsMenus;  // 选项按钮菜单, 繁体菜单, 英文菜单
     // The end of the desktop session (logout) or a request to end the program (SIGTERM).
     void handleSessionEnd();
+    // A later start of the program hands over to this copy: the window comes to the front as
+    // from the tray, with that launch's startup notification id (empty from a terminal).
+    void handleSecondStart(const QByteArray& startupId);
 
     // What the session shows in it.
     void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames);
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
     void dropStartPage();
+    void showDesignLook();
     void showServiceUnreachable(const std::string& startPageAddress);
     void showStartPage();
     void setBackdropPeriod(int milliseconds);
+    void hideToTray();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,6 +69,7 @@ private:
     void handleMaximizeButton();
     void handleTrayActivated(int kind);
     // The options menu of the language for a tray that draws the menu itself.
+    void bringToFront();
     void handOverTrayMenu(std::optional<Language> language);
     void handleSettingsCommand();
     void handleAboutCommand();

@@ -35,7 +35,15 @@ void withWindow(WindowRegistry& windows, SessionWindow kind, F&& f) {
         case SessionWindow::Backdrop: call(windows.find<BackdropAdWindow>()); break;
         case SessionWindow::SidePopup: call(windows.find<SidePopupWindow>()); break;
         case SessionWindow::ExitPopup: call(windows.find<ExitPopupWindow>()); break;
+        case SessionWindow::Settings: call(windows.find<SettingsWindow>()); break;
+        case SessionWindow::About: call(windows.find<AboutWindow>()); break;
     }
+}
+
+template <typename W, typename... Args>
+Opened open(WindowRegistry& windows, Args&&... args) {
+    if (windows.find<W>()) return Opened::Found;
+    return windows.open<W>(kModeless, std::forward<Args>(args)...) ? Opened::Created : Opened::Failed;
 }
 
 void placeBeside(Window& window, QWidget* owner) {
@@ -82,6 +90,10 @@ void SessionWindows::dropStartPage() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
 }
 
+void SessionWindows::showDesignLook() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showDesignLook();
+}
+
 void SessionWindows::showServiceUnreachable(const std::string& startPageAddress) {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showServiceUnreachable(startPageAddress);
 }
@@ -94,24 +106,31 @@ void SessionWindows::hideMainWindow() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->hide();
 }
 
+void SessionWindows::hideToTray() {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->hideToTray();
+}
+
 void SessionWindows::closeMainWindow() {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->close();
 }
 
 void SessionWindows::closeAllWindows() { ctx_->windows.closeAll(); }
 
-bool SessionWindows::openWindow(SessionWindow window, const std::string& address) {
+Opened SessionWindows::openWindow(SessionWindow window, const std::string& address) {
     AppContext& ctx = *ctx_;
-    const QUrl url(QString::fromStdString(address));
+    const QString page = QString::fromStdString(address);
     switch (window) {
-        case SessionWindow::Player: return ctx.windows.open<PlayerWindow>(kModeless, ctx, url);
-        case SessionWindow::Application: return ctx.windows.open<AppWindow>(kModeless, ctx);
-        case SessionWindow::SecondApplication: return ctx.windows.open<SecondAppWindow>(kModeless, ctx, url);
-        case SessionWindow::Backdrop: return ctx.windows.open<BackdropAdWindow>(kModeless, ctx);
-        case SessionWindow::SidePopup: return ctx.windows.open<SidePopupWindow>(kModeless, ctx);
-        case SessionWindow::ExitPopup: return ctx.windows.open<ExitPopupWindow>(kModeless, ctx);
+        case SessionWindow::Player: return open<PlayerWindow>(ctx.windows, ctx, page);
+        case SessionWindow::Application: return open<AppWindow>(ctx.windows, ctx);
+        case SessionWindow::SecondApplication: return open<SecondAppWindow>(ctx.windows, ctx, page);
+        case SessionWindow::Backdrop: return open<BackdropAdWindow>(ctx.windows, ctx);
+        case SessionWindow::SidePopup: return open<SidePopupWindow>(ctx.windows, ctx);
+        case SessionWindow::ExitPopup: return open<ExitPopupWindow>(ctx.windows, ctx);
+        // The dialogs are opened by the options menu, not by a procedure.
+        case SessionWindow::Settings:
+        case SessionWindow::About: break;
     }
-    return false;
+    return Opened::Failed;
 }
 
 void SessionWindows::closeWindow(SessionWindow window) {

@@ -22,12 +22,14 @@ public:
     void setColumnShown(int column, bool shown) override;
     void loadStartPage(const std::string& address) override;
     void dropStartPage() override;
+    void showDesignLook() override;
     void showServiceUnreachable(const std::string& startPageAddress) override;
     void showStartPage() override;
     void hideMainWindow() override;
+    void hideToTray() override;
     void closeMainWindow() override;
     void closeAllWindows() override;
-    bool openWindow(SessionWindow window, const std::string& address) override;
+    Opened openWindow(SessionWindow window, const std::string& address) override;
     void closeWindow(SessionWindow window) override;
     void bringForward(SessionWindow window) override;
     void placeBesideMain(SessionWindow window) override;

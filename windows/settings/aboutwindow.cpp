@@ -68,6 +68,8 @@ void AboutWindow::created() {
     LOGO->setPicture(ctx.skinPicture("AboutLOGO.gif"));
     版本1->setText(qtext(kContact[*language]));
     applyButtonPictures(*language);
+    // The design's sample texts would show until the server's come: blank meanwhile.
+    for (TransparentLabel* label : {名称, 版本, 版本3, 透明标签1, 版本5}) label->setText(QString());
     ctx.session.fillAbout();
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "core/textnumber.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/settings/aboutwindow.h"
 
@@ -53,13 +52,6 @@ const BoxLabel kBoxLabels[] = {
     {&SettingsWindow::模式3, &SettingsWindow::透明标签8}, {&SettingsWindow::屏保选择, &SettingsWindow::透明标签14},
     {&SettingsWindow::始终置顶4, &SettingsWindow::透明标签13},
 };
-
-// A setting stored as "1" or "0" and read as a number; any other value decides nothing.
-std::optional<bool> oneOrZero(const std::string& value) {
-    if (textIsNumber(value, 1)) return true;
-    if (textIsNumber(value, 0)) return false;
-    return std::nullopt;
-}
 
 void setIfDecided(CheckBox* box, std::optional<bool> ticked) {
     if (ticked) box->setChecked(*ticked);
@@ -115,11 +107,12 @@ SettingsWindow::SettingsWindow(AppContext& context)
 
 void SettingsWindow::created() {
     applyFramePictures();
-    ctx.state.OpeningLanguage = ctx.config.read("Language");
-    ctx.config.write("First", ctx.state.OpeningLanguage);
-    if (std::optional<Language> language = languageFromNumber(ctx.state.OpeningLanguage)) {
+    ctx.session.settingsOpened();
+    if (std::optional<Language> language = languageFromNumber(ctx.session.openingLanguage())) {
         for (const LabelText& row : kLabelTexts) (this->*row.label)->setText(qtext(row.texts[*language]));
         applyButtonPictures(*language);
+        // The program name comes from the server: no design title meanwhile.
+        setWindowTitle(QString());
     }
     for (const BoxLabel& b : kBoxLabels) (this->*b.box)->setAccessibleName((this->*b.label)->text());
     showStoredChoices();
@@ -127,22 +120,19 @@ void SettingsWindow::created() {
 }
 
 void SettingsWindow::showProgramName(const std::string& name) {
-    if (std::optional<Language> language = languageFromNumber(ctx.state.OpeningLanguage))
+    if (std::optional<Language> language = languageFromNumber(ctx.session.openingLanguage()))
         setWindowTitle(QString::fromStdString(name) + qtext(kTitleSuffix[*language]));
 }
 
 void SettingsWindow::showStoredChoices() {
     // Boxes start cleared; a value outside the expected ones leaves its box so.
-    setIfDecided(开机启动, oneOrZero(ctx.config.read("Start")));
+    setIfDecided(开机启动, readTicked(ctx.config, Setting::Start));
     if (std::optional<Language> language = currentLanguage(ctx.config))
         languageBoxes()[static_cast<size_t>(*language) - 1]->setChecked(true);
-    const std::string rendering = ctx.config.read("Rendering");
-    for (size_t i = 0; i < 3; ++i)
-        if (textIsNumber(rendering, static_cast<double>(i + 1))) rendererBoxes()[i]->setChecked(true);
-    setIfDecided(屏保选择, oneOrZero(ctx.config.read("Screen")));
-    const std::string tray = ctx.config.read("Tray");  // compared as text: "01" is not "1"
-    if (tray == "1") 始终置顶4->setChecked(true);
-    if (tray == "2") 始终置顶4->setChecked(false);
+    if (std::optional<int> renderer = readSetting(ctx.config, Setting::Rendering))
+        rendererBoxes()[static_cast<size_t>(*renderer) - 1]->setChecked(true);
+    setIfDecided(屏保选择, readTicked(ctx.config, Setting::Screen));
+    setIfDecided(始终置顶4, readTicked(ctx.config, Setting::Tray));
 }
 
 SettingsChoices SettingsWindow::choices() const {
@@ -163,11 +153,11 @@ void SettingsWindow::handleRendererBoxClicked(CheckBox* box) {
 }
 
 void SettingsWindow::handleConfirm() {
-    ApplySettings(ctx, choices());
+    ctx.session.applySettings(choices(), ctx.executableName);
     close();
 }
 
-void SettingsWindow::handleApply() { ApplySettings(ctx, choices()); }
+void SettingsWindow::handleApply() { ctx.session.applySettings(choices(), ctx.executableName); }
 
 void SettingsWindow::handleAboutTab() {
     close();

@@ -3,7 +3,7 @@
 // Shows the choices as stored in Config.ini; a language box writes its code at the click,
 // everything else is stored by Confirm or Apply.
 
-#include "windows/settings/applysettings.h"
+#include "core/settings.h"
 #include "windows/settings/dialogpage.h"
 
 namespace veloro {
@@ -16,7 +16,7 @@ public:
     // The title: the program name from the server and the window's ending.
     void showProgramName(const std::string& name);
 
-    // The boxes as they stand, for ApplySettings.
+    // The boxes as they stand, for Apply.
     SettingsChoices choices() const;
 
     TransparentLabel* 透明标签1;

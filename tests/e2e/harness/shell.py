@@ -16,8 +16,9 @@ class Shell:
     """One run of the program folder's veloro on a display, started by start(), ended at the latest by stop().
 
     Its environment is built from nothing: DISPLAY, HOME and the XDG folders inside the program folder's
-    temporary root, the test's session bus or none, no_proxy for loopback, and PATH with the stand-ins first. The working directory is the
-    temporary root, not the program folder: the program must find its files by itself.
+    temporary root, the test's session bus or none, no_proxy for loopback, and PATH with the stand-ins first.
+    The working directory is the temporary root, not the program folder: the program must find its files by
+    itself.
     """
 
     def __init__(self, display, folder, args=(), namespace=None, env=None, user=None, bus=None):
