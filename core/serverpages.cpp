@@ -1,7 +1,6 @@
 #include "core/serverpages.h"
 
 #include <chrono>
-#include <memory>
 #include <utility>
 
 #include "core/textnumber.h"
@@ -40,35 +39,30 @@ ServiceSettings ServiceSettings::load(const std::string& serviceIniPath) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-PageAnswer answerOf(HttpReply reply, const std::string& url, Clock::time_point asked, const FailedFetchLog& log) {
+// An error status is an answer; without a status no answer came.
+PageAnswer answerOf(HttpReply reply) {
     if (reply.ok) return PageAnswer(std::move(reply.body));
-    if (log) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-        log({url, reply.error, static_cast<long>(ms)});
-    }
-    // An error status is an answer; without a status no answer came.
     return reply.status != 0 ? PageAnswer(std::string()) : PageAnswer::unanswered();
 }
 
 }  // namespace
 
-PageTransport transportOver(AsyncHttpClient& client, FailedFetchLog log) {
-    auto shared = std::make_shared<const FailedFetchLog>(std::move(log));
-    return [&client, shared](const std::string& url, std::function<void(PageAnswer)> done) {
-        client.get(url, [done = std::move(done), url, asked = Clock::now(), shared](HttpReply reply) {
-            done(answerOf(std::move(reply), url, asked, *shared));
+PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed) {
+    return [&client, failed = std::move(failed)](const std::string& url, std::function<void(PageAnswer)> done) {
+        const auto asked = std::chrono::steady_clock::now();
+        client.get(url, [done = std::move(done), failed, url, asked](HttpReply reply) {
+            if (!reply.ok && failed) {
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+                failed({url, reply.error.empty() ? "no answer" : reply.error, static_cast<long>(took.count())});
+            }
+            done(answerOf(std::move(reply)));
         });
     };
 }
 
-PageTransport blockingTransport(HttpTimeouts timeouts, FailedFetchLog log) {
+PageTransport blockingTransport(HttpTimeouts timeouts) {
     auto http = std::make_shared<HttpClient>(timeouts);
-    return [http, log = std::move(log)](const std::string& url, std::function<void(PageAnswer)> done) {
-        const Clock::time_point asked = Clock::now();
-        done(answerOf(http->fetch(url), url, asked, log));
-    };
+    return [http](const std::string& url, std::function<void(PageAnswer)> done) { done(answerOf(http->fetch(url))); };
 }
 
 ServerPages::ServerPages(std::string baseAddress, PageTransport transport)

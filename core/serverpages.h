@@ -45,19 +45,19 @@ struct PageAnswer {
 // asked, or at once by a transport that waits for its answer.
 using PageTransport = std::function<void(const std::string& url, std::function<void(PageAnswer answer)> done)>;
 
-// A fetch that failed: its address, why, and the milliseconds from the request to the answer.
+// A fetch that got no usable page: its address, why, and how long it took.
 struct FailedFetch {
-    std::string address;
+    std::string url;
     std::string reason;
-    long milliseconds;
+    long milliseconds = 0;
 };
-using FailedFetchLog = std::function<void(const FailedFetch& fetch)>;
+using FailedFetchReport = std::function<void(const FailedFetch&)>;
 
-// The program's transport: the fetches run on the client's worker thread, side by side. Each
-// fetch that fails is told to log, on the thread that asked.
-PageTransport transportOver(AsyncHttpClient& client, FailedFetchLog log = {});
+// The program's transport: the fetches run on the client's worker thread, side by side; each
+// one that fails is told to `failed`, on the thread that asked.
+PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed = {});
 // A transport that waits for each answer (tools and window tests).
-PageTransport blockingTransport(HttpTimeouts timeouts, FailedFetchLog log = {});
+PageTransport blockingTransport(HttpTimeouts timeouts);
 
 // A page fetch, under way from the moment it is made; `co_await` gives the body as text (GBK
 // decoded; the empty text when the fetch failed).

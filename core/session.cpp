@@ -116,10 +116,10 @@ Task<> Session::startUpSteps() {
     if (!language || mode == Switch::Neither) {
         if (language && !startupSwitch.serverAnswered()) {
             view_.showServiceUnreachable(server_.pageAddress(page::kStart));
-        } else {
-            if (early) view_.dropStartPage();
-            view_.showDesignLook();
+            co_return;  // a page that says so in place of the design look
         }
+        if (early) view_.dropStartPage();
+        view_.showDesignLook();
         co_return;  // no page
     }
     const bool serverMode = mode == Switch::Off;

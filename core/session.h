@@ -74,8 +74,8 @@ public:
     // The start-up ends without a page: the main window keeps its design look.
     virtual void showDesignLook() = 0;
     // The start-up switch could not be fetched for want of the server: in place of the design
-    // look's empty browser, the main window says that the service cannot be reached, with a
-    // button that loads the start page at that address (stopping the one loadStartPage set going).
+    // look, the main window says that the service cannot be reached, with a button that loads
+    // the start page at that address (stopping the one loadStartPage set going).
     virtual void showServiceUnreachable(const std::string& startPageAddress) = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.

@@ -95,6 +95,7 @@ bool Browser::mayLoad(const QUrl& address) {
 }
 
 void Browser::navigate(const QString& addressOrPath) {
+    ++navigations_;
     const QUrl address = addressToUrl(addressOrPath);
     if (!mayLoad(address)) {
         qCWarning(webLog, "not loaded, neither a web address nor a page of the program's own: %s",
@@ -155,15 +156,20 @@ void Browser::showUnreachablePage(const QString& serviceAddress) {
 
 void Browser::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        ++navigations_;
         showsUnreachablePage_ = isUnreachablePage(info.url());
         return;
     }
     const QUrl unreachable = unreachablePageFor(info);
     if (unreachable.isEmpty()) return;
     showsUnreachablePage_ = true;
-    // Not inside the engine's report of the failed load.
+    // Not inside the engine's report of the failed load, and not over a page asked for since.
     QMetaObject::invokeMethod(
-        this, [this, unreachable] { navigate(unreachable.toString(QUrl::FullyEncoded)); }, Qt::QueuedConnection);
+        this,
+        [this, unreachable, navigations = navigations_] {
+            if (navigations == navigations_) navigate(unreachable.toString(QUrl::FullyEncoded));
+        },
+        Qt::QueuedConnection);
 }
 
 void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {

@@ -104,6 +104,7 @@ private:
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
     bool showsUnreachablePage_ = false;
+    unsigned navigations_ = 0;  // asked for by the program or begun by a page
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

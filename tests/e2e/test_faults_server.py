@@ -65,7 +65,7 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         self.folder.point_at(f"http://127.0.0.1:{port}/")
         shell = self.start_shell()
         self.wait_for_main_window(shell)
-        line = re.compile(rf"^veloro\.server: page fetch failed: http://127\.0\.0\.1:{port}(/\S*): \S.* \(\d+ ms\)$", re.M)
+        line = re.compile(rf"^veloro\.fetch: http://127\.0\.0\.1:{port}(/\S*) failed after \d+ ms: \S.*$", re.M)
         wait_until(lambda: START_SWITCH_PAGE in line.findall(shell.output()), 20, "the start-up switch's line",
                    detail=shell.output)
         self.assertEqual(line.findall(shell.output()).count(START_SWITCH_PAGE), 1, shell.output())

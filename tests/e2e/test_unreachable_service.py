@@ -17,7 +17,7 @@ TEXTS = {
 PAGE_COLOUR = (32, 34, 39)    # the page's background
 BUTTON_COLOUR = (240, 132, 36)
 BROWSER_MIDDLE = 492          # the column of the browser area's middle, inside the main window
-FAILED_FETCH = "veloro.server: page fetch failed: "
+FAILED_FETCH = "veloro.fetch: "
 # The engine builds the pages' tree for a screen reader only when asked to.
 READABLE = dict(ACCESSIBLE, QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility --log-level=3")
 
@@ -70,7 +70,7 @@ class UnreachableServiceTest(MainWindowChecks, ShellTestCase):
         # The start-up switch, the one steering fetch of this start-up, failed once.
         lines = self.failed_fetch_lines(shell)
         self.assertEqual(len(lines), 1, lines)
-        self.assertRegex(lines[0], rf"^{FAILED_FETCH}http://127\.0\.0\.1:{self.port}/ads/ksqd\.html: .+ \(\d+ ms\)$")
+        self.assertRegex(lines[0], rf"^{FAILED_FETCH}http://127\.0\.0\.1:{self.port}/ads/ksqd\.html failed after \d+ ms: \S.*$")
 
         server = self.enterContext(ScenarioServer(dict(LOCAL, **{"/": START_PAGE}), port=self.port))
         shell.click(window, *self.button_middle(shell, window))

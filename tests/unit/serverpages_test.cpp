@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <vector>
 
 #include "platform/system/files.h"
@@ -165,58 +164,65 @@ TEST(FetchReply, TellsWhyAFetchFailed) {
     EXPECT_FALSE(refused.error.empty());
 }
 
-// Every failed fetch is told once, with its address, why it failed and how long it took, and
-// the fetch says whether the server answered at all; a fetch that worked is not told.
-TEST(FailedFetchLog, TellsEachFailedFetchOnceThroughEitherTransport) {
+// A fetch says whether the server answered at all: an error status is an answer, a refused
+// connection or one that never answers is not.
+TEST(FetchPage, TellsWhetherTheServerAnsweredThroughEitherTransport) {
     PageServer server;
     server.set("/a", kOnGbk);
     server.set("/gone", "x", 410);
     SilentListener silent;
-    const std::string refused = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/";
-    const std::string quiet = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
     struct Case {
-        std::string base, path;
-        std::optional<std::string> reason;  // nothing: not told
+        std::string base;
+        const char* path;
         bool answered;
-        long atLeastMs;
     };
     const Case cases[] = {
-        {server.base(), "a", std::nullopt, true, 0},
-        {server.base(), "gone", "HTTP status 410", true, 0},
-        {refused, "ads/ksqd.html", "", false, 0},
-        {quiet, "ads/ksqd.html", "", false, 650},
+        {server.base(), "a", true},
+        {server.base(), "gone", true},
+        {"http://127.0.0.1:" + std::to_string(unusedPort()) + "/", "ads/ksqd.html", false},
+        {"http://127.0.0.1:" + std::to_string(silent.port()) + "/", "ads/ksqd.html", false},
+        {"", "ads/ksqd.html", false},  // no server address
     };
     test::OwnerQueue owner;
     AsyncHttpClient async({1000, 700}, owner.poster());
     for (bool threaded : {false, true}) {
         for (const Case& c : cases) {
-            std::vector<FailedFetch> told;
-            auto log = [&told](const FailedFetch& f) { told.push_back(f); };
-            ServerPages pages(c.base, threaded ? transportOver(async, log) : blockingTransport({1000, 700}, log));
+            ServerPages pages(c.base, threaded ? transportOver(async) : blockingTransport({1000, 700}));
             PageFetch fetch = pages.fetch(c.path);
-            ASSERT_TRUE(owner.runUntil([&] { return fetch.ready(); })) << c.path;
-            EXPECT_EQ(fetch.serverAnswered(), c.answered) << c.base << c.path;
-            if (!c.reason) {
-                EXPECT_TRUE(told.empty()) << c.path;
-                continue;
-            }
-            ASSERT_EQ(told.size(), 1u) << c.base << c.path;
-            EXPECT_EQ(told[0].address, c.base + c.path);
-            if (c.reason->empty()) {
-                EXPECT_FALSE(told[0].reason.empty()) << c.base;
-            } else {
-                EXPECT_EQ(told[0].reason, *c.reason);
-            }
-            EXPECT_GE(told[0].milliseconds, c.atLeastMs) << c.base;
+            ASSERT_TRUE(owner.runUntil([&] { return fetch.ready(); })) << c.base << c.path;
+            EXPECT_EQ(fetch.serverAnswered(), c.answered) << c.base << c.path << (threaded ? " threaded" : "");
         }
     }
 }
 
-TEST(FetchPage, WithoutAServerAddressTheServerIsNotReached) {
-    ServerPages noServer("", blockingTransport(kShort));
-    PageFetch fetch = noServer.fetch("ads/ksqd.html");
-    ASSERT_TRUE(fetch.ready());
-    EXPECT_FALSE(fetch.serverAnswered());
+// The program's transport tells each failed fetch, once, with its address and why; a fetch that
+// succeeds is not told.
+TEST(FailedFetches, AreToldWithTheirAddressAndReason) {
+    PageServer server;
+    server.set("/ads/ksqd.html", kOnGbk);
+    server.set("/ads/gone.html", "x", 410);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(unusedPort()) + "/ads/ksqd.html";
+    test::OwnerQueue owner;
+    AsyncHttpClient http(kShort, owner.poster());
+    std::vector<FailedFetch> told;
+    PageTransport transport = transportOver(http, [&](const FailedFetch& f) { told.push_back(f); });
+    int answered = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& url : {server.base() + "ads/ksqd.html", server.base() + "ads/gone.html", closed})
+        transport(url, [&](PageAnswer) { ++answered; });
+    ASSERT_TRUE(owner.runUntil([&] { return answered == 3; }));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(told.size(), 2u);
+    const FailedFetch& refused = told[0].url == closed ? told[0] : told[1];
+    const FailedFetch& gone = told[0].url == closed ? told[1] : told[0];
+    EXPECT_EQ(gone.url, server.base() + "ads/gone.html");
+    EXPECT_EQ(gone.reason, "HTTP status 410");
+    EXPECT_EQ(refused.url, closed);
+    EXPECT_FALSE(refused.reason.empty());
+    for (const FailedFetch& f : told) {
+        EXPECT_GE(f.milliseconds, 0) << f.url;
+        EXPECT_LE(f.milliseconds, elapsed.count()) << f.url << ": more than the whole test took";
+    }
 }
 
 TEST(PageAddress, IsTheBaseFollowedDirectlyByThePath) {

@@ -107,6 +107,7 @@ void MainWindow::dropStartPage() {
 }
 
 void MainWindow::showDesignLook() { WebBrowser2->show(); }
+
 void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
     startPageHeld_ = false;
     WebBrowser1->stop();
