@@ -270,11 +270,13 @@ class PublishingTest(unittest.TestCase):
         return run([SOURCE_TREE / "scripts/repo", "--key", self.key.secret, *arguments], check=False, timeout=120)
 
     def test_package_refuses_a_secret_key_file(self):
-        for secret in (self.key.secret, self.key.armoured_secret):
+        # The armoured one named as a caller in its folder names it: relative to where the caller stands.
+        armoured = self.key.armoured_secret
+        for secret, named in ((self.key.secret, self.key.secret), (armoured, armoured.name)):
             with self.subTest(secret.name):
                 build = self.folder / f"build-{secret.name}"
-                done = run([SOURCE_TREE / "scripts/package", "--package-only", "--build-folder", build,
-                            "--repository", REPOSITORY, "--key", secret], check=False, timeout=600)
+                done = run([SOURCE_TREE / "scripts/package", "--package-only", "--build-folder", build.name,
+                            "--repository", REPOSITORY, "--key", named], check=False, timeout=600, cwd=self.folder)
                 self.assertEqual(done.returncode, 1, done.stderr.decode(errors="replace"))
                 self.assertIn("holds a secret key", done.stderr.decode())
                 self.assertFalse((build / "source").exists(), "refused before anything was built")
@@ -295,8 +297,9 @@ class PublishingTest(unittest.TestCase):
     def verify(self, repository):
         keyring = self.folder / "operator.gpg"
         shutil.copy(self.key.public, keyring)
-        run(["gpgv", "--keyring", keyring, repository / "dists/stable/InRelease"])
-        run(["gpgv", "--keyring", keyring, repository / "dists/stable/Release.gpg", repository / "dists/stable/Release"])
+        suite = repository / "dists/stable"
+        run(["gpgv", "--keyring", keyring, suite / "InRelease"])
+        run(["gpgv", "--keyring", keyring, suite / "Release.gpg", suite / "Release"])
 
     def test_release_is_valid_for_the_days_given_and_resigning_renews_it(self):
         package = self.small_package("1.0.2.1", self.key.public)
