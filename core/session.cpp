@@ -82,10 +82,10 @@ void Session::backdropTick() {
 }
 void Session::runTextAdvertisement(int n) { enqueue(textAdvertisementSteps(n)); }
 void Session::pressTextAdvertisement(int n) { enqueue(textAdvertisementPressSteps(n)); }
-void Session::checkSidePopup() { enqueue(sidePopupSteps()); }
 void Session::fillAbout() { enqueue(aboutSteps()); }
 void Session::fillSettingsTitle() { enqueue(settingsTitleSteps()); }
 void Session::contactSupport() { enqueue(contactSupportSteps()); }
+void Session::upgrade() { enqueue(upgradeSteps()); }
 
 // Start-up
 
@@ -171,7 +171,12 @@ Task<> Session::startUpSteps() {
 
     if (serverMode) {
         values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
-        view_.openWindow(SessionWindow::SidePopup);
+        const Opened popup = view_.openWindow(SessionWindow::SidePopup);
+        view_.reached("main window created");
+        if (popup != Opened::Created) co_return;
+        Task<> check = sidePopupSteps();
+        co_await check;
+        co_return;
     }
     view_.reached("main window created");
 }
@@ -346,7 +351,20 @@ Task<> Session::exitPopupSteps() {
     if (s == Switch::Off) view_.closeAllWindows();
 }
 
+Task<> Session::upgradeSteps() {
+    endRun();
+    // Closing ends the run once the command has returned; the exit steps do not run.
+    view_.closeMainWindow();
+    system_.startProgram(programFolder_ + "/Update");
+    co_return;
+}
+
 // The close button and Settings
+
+bool Session::sidePopupSecondPassed() {
+    // Without an "on" the countdown starts at 0 and never comes back to 0.
+    return --sidePopupCountdown_ == 0;
+}
 
 void Session::closeButtonPressed() {
     const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
@@ -412,7 +430,7 @@ Task<> Session::sidePopupSteps() {
     const Switch s = readSwitch(values_.SidePopupSwitch);
     if (s == Switch::On) {
         view_.showPopupPage(SessionWindow::SidePopup, server_.pageAddress(page::kSidePopupPage));
-        values_.SidePopupCountdown = 5;
+        sidePopupCountdown_ = 5;
     }
     if (s == Switch::Off) view_.closeWindow(SessionWindow::SidePopup);
 }

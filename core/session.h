@@ -128,7 +128,6 @@ public:
     void backdropTick();
     void runTextAdvertisement(int n);
     void pressTextAdvertisement(int n);
-    void checkSidePopup();
     void fillAbout();
     void fillSettingsTitle();
     // Opens a chat with the support desk in the messenger: the account page is fetched and the
@@ -136,6 +135,8 @@ public:
     // it is and unescaped, to the desktop's opener (a failed fetch gives an empty account, and that
     // link is opened all the same); the windows report an opener that handled nothing.
     void contactSupport();
+    // The Upgrade command: the run ends and the updater starts.
+    void upgrade();
 
     // The main browser asks for a new window: true when the shell takes the request (a player
     // window opens in its turn, or nothing opens), false to leave it to the user's web browser.
@@ -145,6 +146,8 @@ public:
     // The application browser's new windows open in the second application window.
     void routeApplicationNewWindow(const std::string& address);
 
+    // A second of the side pop-up's countdown passed: true when it ends now, and the pop-up shows.
+    bool sidePopupSecondPassed();
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
     // The Settings window opened: the language in force now is the one Apply compares with.
@@ -193,6 +196,7 @@ private:
     Task<> aboutSteps();
     Task<> settingsTitleSteps();
     Task<> contactSupportSteps();
+    Task<> upgradeSteps();
     Task<> newWindowSteps(std::string address);
     Task<> openSecondApplicationSteps(std::string address);
 
@@ -209,6 +213,7 @@ private:
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
     bool backdropPending_ = false;  // a tick's procedure waits or runs
+    int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;
 
     std::deque<Task<>> queue_;

@@ -176,7 +176,8 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     plainStartUp(kOffGbk);
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
-                                   "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html"}));
+                                   "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html",
+                                   "ads/ytkg.html"}));
     EXPECT_EQ(view.done.at(1), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
     EXPECT_EQ(session.values().BackdropSwitch, "关");
@@ -701,6 +702,41 @@ TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
         config.write("Tray", tray);
         fresh.closeButtonPressed();
         EXPECT_EQ(view.done, done) << tray;
+    }
+}
+
+TEST_F(SessionTest, UpgradeEndsTheRunAndStartsTheUpdaterInItsTurn) {
+    nothingOpen();
+    server.hold();
+    session.pressColumn(4);
+    session.upgrade();
+    EXPECT_EQ(system.programsStarted, Texts{});  // after the column that waits
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
+    EXPECT_EQ(view.done.back(), "close main");
+    EXPECT_EQ(count(view.done, "open application"), 1);  // the column asked for after it never runs
+}
+
+TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFifthSecond) {
+    for (const std::string& sideSwitch : {kOnGbk, std::string("?")}) {
+        Session fresh{dir.path(), config, pages, system, view};
+        view.done.clear();
+        plainStartUp(kOffGbk);
+        server.set("ads/ytkg.html", sideSwitch);
+        server.hold();
+        fresh.startUp();
+        fresh.pressColumn(2);  // asked for during the start-up: runs after the pop-up's check
+        server.answerAll();
+        const auto side = std::find(view.done.begin(), view.done.end(), "open side");
+        ASSERT_NE(side, view.done.end());
+        const Texts shown{"open side", "side page http://server.test/ads/youtan.html"};
+        if (sideSwitch == kOnGbk) EXPECT_EQ(Texts(side, side + 2), shown);
+        EXPECT_NE(std::find(side, view.done.end(), "open application"), view.done.end());
+        std::vector<bool> ends;
+        for (int second = 1; second <= 7; ++second) ends.push_back(fresh.sidePopupSecondPassed());
+        const std::vector<bool> atTheFifth{false, false, false, false, true, false, false};
+        EXPECT_EQ(ends, sideSwitch == kOnGbk ? atTheFifth : std::vector<bool>(7, false)) << sideSwitch;
     }
 }
 

@@ -149,8 +149,8 @@ SessionAccount runSession(PageSource& source) {
 
     if (readSwitch(session.values().StartupSwitch) == Switch::Off)
         account.backdropTick = run([&] { session.backdropTick(); });
-    if (account.startUp.opened.contains(SessionWindow::SidePopup))
-        account.sidePopup = run([&] { session.checkSidePopup(); });
+    // The pop-up's own check is one of the start-up's steps.
+    if (account.startUp.opened.contains(SessionWindow::SidePopup)) account.sidePopup = account.startUp;
 
     account.support = run([&] { session.contactSupport(); });
     for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {

@@ -62,7 +62,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     trayIcon = new TrayIcon(this);
     optionsMenus = std::make_unique<OptionsMenus>(
         this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { ctx.session.contactSupport(); },
-                              [this] { handleUpgradeCommand(); }, [this] { handleAboutCommand(); },
+                              [this] { ctx.session.upgrade(); }, [this] { handleAboutCommand(); },
                               [this] { ctx.session.exit(); }});
     connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
     connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
@@ -223,12 +223,6 @@ void MainWindow::handleSessionEnd() {
 void MainWindow::handleSettingsCommand() { ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx); }
 
 void MainWindow::handleAboutCommand() { ctx.windows.open<AboutWindow>(WindowRegistry::Mode::Modal, ctx); }
-
-void MainWindow::handleUpgradeCommand() {
-    // Closing ends the run once this command has returned; the exit steps do not run.
-    close();
-    ctx.system.startProgram(ctx.file("Update"));
-}
 
 void MainWindow::handleMemoryTimer() { ctx.system.trimWorkingSet(); }
 

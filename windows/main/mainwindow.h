@@ -68,7 +68,6 @@ private:
     void handOverTrayMenu(std::optional<Language> language);
     void handleSettingsCommand();
     void handleAboutCommand();
-    void handleUpgradeCommand();
     void handleMemoryTimer();
     void handleBackdropTimer();
 
