@@ -366,6 +366,24 @@ bool Session::sidePopupSecondPassed() {
     return --sidePopupCountdown_ == 0;
 }
 
+namespace {
+
+bool isLayoutMarker(Marker m) { return m == Marker::Maximize || m == Marker::AppMaximize || m == Marker::AppCentreMaximize; }
+
+}  // namespace
+
+std::optional<bool> Session::toggleLayout(Marker layout) {
+    if (!isLayoutMarker(layout)) return std::nullopt;
+    const MarkerValue now = markers_.read(layout);
+    if (now == MarkerValue::Neither) return std::nullopt;
+    markers_.write(layout, now == MarkerValue::One ? MarkerValue::Two : MarkerValue::One);
+    return now == MarkerValue::One;
+}
+
+bool Session::inFullLayout(Marker layout) const {
+    return isLayoutMarker(layout) && markers_.read(layout) == MarkerValue::Two;
+}
+
 void Session::closeButtonPressed() {
     const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
     if (!toTray) return;

@@ -148,6 +148,11 @@ public:
 
     // A second of the side pop-up's countdown passed: true when it ends now, and the pop-up shows.
     bool sidePopupSecondPassed();
+    // A maximize button pressed: true when the window goes over the whole screen, false when it
+    // is restored, nothing when its layout marker holds neither "1" nor "2". `layout` is the
+    // window's layout marker (Maximize, AppMaximize or AppCentreMaximize).
+    std::optional<bool> toggleLayout(Marker layout);
+    bool inFullLayout(Marker layout) const;
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
     // The Settings window opened: the language in force now is the one Apply compares with.
@@ -165,7 +170,6 @@ public:
     void windowClosed(SessionWindow window);
 
     RunState& values() { return values_; }
-    const WindowMarkers& markers() const { return markers_; }
     // True while a procedure runs or waits.
     bool busy() const { return running_; }
     // The run is ending (Exit, a forced upgrade, no network): nothing asked for runs any more.

@@ -740,6 +740,27 @@ TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFift
     }
 }
 
+TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
+    struct Case {
+        Marker marker;
+        const char *stored, *after;
+        std::optional<bool> full;
+    };
+    const Case cases[] = {
+        {Marker::Maximize, "1", "2", true},      {Marker::Maximize, "2", "1", false},
+        {Marker::AppMaximize, "01", "01", std::nullopt}, {Marker::AppCentreMaximize, "", "", std::nullopt},
+        {Marker::AppCentreMaximize, "2", "1", false},
+        {Marker::PlayerOpen, "1", "1", std::nullopt},  // not a layout
+    };
+    for (const Case& c : cases) {
+        const std::string key(WindowMarkers::key(c.marker));
+        config.write(key, c.stored);
+        EXPECT_EQ(session.toggleLayout(c.marker), c.full) << key << " " << c.stored;
+        EXPECT_EQ(config.read(key), c.after) << key << " " << c.stored;
+        EXPECT_EQ(session.inFullLayout(c.marker), c.full == true) << key << " " << c.stored;
+    }
+}
+
 struct SettingCase {
     Setting setting;
     const char* stored;

@@ -138,8 +138,10 @@ SessionAccount runSession(PageSource& source) {
         auto shown = account.startUp.columnsShown.find(column);
         if (shown != account.startUp.columnsShown.end() && !shown->second) continue;
         // No player or application window is open: the press opens the application window.
-        session.markers().write(Marker::AppOpen, MarkerValue::One);
-        session.markers().write(Marker::PlayerWindows, MarkerValue::One);
+        // As the windows would have left them: the tool plays their part.
+        const WindowMarkers markers(config);
+        markers.write(Marker::AppOpen, MarkerValue::One);
+        markers.write(Marker::PlayerWindows, MarkerValue::One);
         account.columnPresses[column - 2] = run([&] { session.pressColumn(column); });
     }
     for (int n = 2; n <= 4; ++n) account.textAdvertisements[n - 2] = run([&] { session.runTextAdvertisement(n); });

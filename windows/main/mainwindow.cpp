@@ -191,7 +191,7 @@ void MainWindow::hideToTray() {
 void MainWindow::handleMinimizeButton() { minimize(); }
 
 void MainWindow::handleMaximizeButton() {
-    toggleFullScreen(*this, ctx.session.markers(), {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
+    toggleFullScreen(*this, ctx.session, {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
 }
 
 void MainWindow::handleTrayActivated(int kind) {
