@@ -169,13 +169,16 @@ public:
     // button, by the window manager or at the end of the desktop session.
     void windowClosed(SessionWindow window);
 
-    RunState& values() { return values_; }
+    // The run's values, as the procedures left them: the windows read them, only the session writes.
+    const RunState& values() const { return values_; }
     // True while a procedure runs or waits.
     bool busy() const { return running_; }
     // The run is ending (Exit, a forced upgrade, no network): nothing asked for runs any more.
     bool ending() const { return ending_; }
 
 private:
+    friend struct SessionTestAccess;  // a test's way to set the run's values
+
     void enqueue(Task<> procedure);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "platform/system/files.h"
 #include "tests/support/recordingservices.h"
+#include "tests/support/sessionaccess.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
 
@@ -326,8 +327,8 @@ TEST_F(SessionTest, AColumnPressFollowsTheMarkers) {
          {"close player", "open application", "forward application", "place application",
           "application centre http://server.test/ads/app.html", "title Local c3"}},
     };
-    session.values().ProgramName = "Local";
-    session.values().ColumnNames = {"c1", "c2", "c3", "c4", "c5"};
+    SessionTestAccess::values(session).ProgramName = "Local";
+    SessionTestAccess::values(session).ColumnNames = {"c1", "c2", "c3", "c4", "c5"};
     for (const ColumnCase& c : cases) {
         view.done.clear();
         config.write("APPOpen", c.appOpen);
@@ -393,11 +394,11 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
 }
 
 TEST_F(SessionTest, TheBackdropTickOpensTheWindowBeforeItAsksForThePeriod) {
-    session.values().BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = "开";
     server.set("ads/btsj.html", "2.5");
     session.backdropTick();
     EXPECT_EQ(view.done, (Texts{"open backdrop", "backdrop period 2500"}));
-    session.values().BackdropSwitch = "关";
+    SessionTestAccess::values(session).BackdropSwitch = "关";
     session.backdropTick();
     EXPECT_EQ(view.done.back(), "backdrop period 0");
     EXPECT_EQ(server.asked, Texts{"ads/btsj.html"});
@@ -419,7 +420,7 @@ TEST_F(SessionTest, AboutAsksForItsTextsInTheLanguageInForce) {
 
 TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
     server.set("ads/kefuqq.html", "12345");
-    session.values().ProgramName = "影视";
+    SessionTestAccess::values(session).ProgramName = "影视";
     session.contactSupport();
     ASSERT_EQ(system.linksOpened, Texts{"tencent://message/?uin=12345&Site=影视&Menu=yes"});
     system.openerReports.at(0)(true);
@@ -448,8 +449,8 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
             server.asked.clear();
             Session session{dir.path(), config, pages, system, view};
             nothingOpen();
-            session.values().StartupSwitch = "关";
-            session.values().BackdropSwitch = "开";
+            SessionTestAccess::values(session).StartupSwitch = "关";
+            SessionTestAccess::values(session).BackdropSwitch = "开";
             server.set("ads/ttkg.html", popup);
             server.set("ads/rjyyqz.html", kOffGbk);
             server.set("ads/tuitan.html", "");
@@ -473,7 +474,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
 }
 
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
-    session.values().StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = "关";
     server.set("ads/ttkg.html", "?");
     nothingOpen();
     server.hold();
@@ -485,7 +486,7 @@ TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
 }
 
 TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
-    session.values().StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = "关";
     server.set("ads/ttkg.html", kOnGbk);
     server.set("ads/rjyyqz.html", kOffGbk);
     server.hold();
@@ -498,7 +499,7 @@ TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
 }
 
 TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
-    session.values().BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = "开";
     server.set("ads/btsj.html", "1");
     nothingOpen();
     server.hold();
@@ -693,11 +694,11 @@ TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
 }
 
 TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
-    session.values().StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    SessionTestAccess::values(session).StartupSwitch = "开";  // the local mode: Exit closes the main window at once
     for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
                               {"", Texts{}}, {"3", Texts{}}}) {
         Session fresh{dir.path(), config, pages, system, view};
-        fresh.values().StartupSwitch = "开";
+        SessionTestAccess::values(fresh).StartupSwitch = "开";
         view.done.clear();
         config.write("Tray", tray);
         fresh.closeButtonPressed();
