@@ -82,8 +82,8 @@ void Session::backdropTick() {
 }
 void Session::runTextAdvertisement(int n) { enqueue(textAdvertisementSteps(n)); }
 void Session::pressTextAdvertisement(int n) { enqueue(textAdvertisementPressSteps(n)); }
-void Session::fillAbout() { enqueue(aboutSteps()); }
-void Session::fillSettingsTitle() { enqueue(settingsTitleSteps()); }
+void Session::openSettings() { enqueue(openSettingsSteps()); }
+void Session::openAbout() { enqueue(openAboutSteps()); }
 void Session::contactSupport() { enqueue(contactSupportSteps()); }
 void Session::upgrade() { enqueue(upgradeSteps()); }
 
@@ -495,6 +495,18 @@ Task<> Session::textAdvertisementPressSteps(int n) {
 }
 
 // Dialogs and support
+
+Task<> Session::openSettingsSteps() {
+    if (view_.openWindow(SessionWindow::Settings) != Opened::Created) co_return;
+    Task<> title = settingsTitleSteps();
+    co_await title;
+}
+
+Task<> Session::openAboutSteps() {
+    if (view_.openWindow(SessionWindow::About) != Opened::Created) co_return;
+    Task<> texts = aboutSteps();
+    co_await texts;
+}
 
 Task<> Session::aboutSteps() {
     const std::optional<Language> language = currentLanguage(config_);

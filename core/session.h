@@ -128,8 +128,9 @@ public:
     void backdropTick();
     void runTextAdvertisement(int n);
     void pressTextAdvertisement(int n);
-    void fillAbout();
-    void fillSettingsTitle();
+    // The options menu's Settings and About open their dialogs, whose server texts follow.
+    void openSettings();
+    void openAbout();
     // Opens a chat with the support desk in the messenger: the account page is fetched and the
     // link "tencent://message/?uin=" ACCOUNT "&Site=" PROGRAM NAME "&Menu=yes" handed, joined as
     // it is and unescaped, to the desktop's opener (a failed fetch gives an empty account, and that
@@ -155,7 +156,8 @@ public:
     bool inFullLayout(Marker layout) const;
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
-    // The Settings window opened: the language in force now is the one Apply compares with.
+    // The Settings window is being created: the language in force now is the one its texts
+    // follow and Apply compares with.
     void settingsOpened();
     const std::string& openingLanguage() const { return values_.OpeningLanguage; }
     // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
@@ -202,6 +204,8 @@ private:
     Task<> exitPopupSteps();
     Task<> aboutSteps();
     Task<> settingsTitleSteps();
+    Task<> openSettingsSteps();
+    Task<> openAboutSteps();
     Task<> contactSupportSteps();
     Task<> upgradeSteps();
     Task<> newWindowSteps(std::string address);

@@ -409,12 +409,17 @@ TEST_F(SessionTest, AboutAsksForItsTextsInTheLanguageInForce) {
     server.set("ads/nameyy.html", "Veloro");
     server.set("ads/gyrjyy.html", "About");
     server.set("ads/bb.html", "2.0");
-    session.fillAbout();
+    session.openAbout();
     EXPECT_EQ(server.asked,
               (Texts{"ads/nameyy.html", "ads/bb.html", "ads/sjbb.html", "ads/gyrjyy.html", "ads/nameyy.html"}));
-    EXPECT_EQ(view.done, Texts{"about Veloro|2.0||About|Veloro"});
+    EXPECT_EQ(view.done, (Texts{"open about", "about Veloro|2.0||About|Veloro"}));
     config.write("Language", "4");
-    session.fillAbout();
+    session.openAbout();
+    EXPECT_EQ(server.asked.size(), 5u);
+    // An About window already open keeps its texts.
+    view.opened = Opened::Found;
+    config.write("Language", "3");
+    session.openAbout();
     EXPECT_EQ(server.asked.size(), 5u);
 }
 
@@ -442,6 +447,9 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
         {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
         {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
         {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+        {"Settings", [](Session& s) { s.openSettings(); }},
+        {"About", [](Session& s) { s.openAbout(); }},
+        {"Upgrade", [](Session& s) { s.upgrade(); }},
     };
     for (const std::string popup : {kOnGbk, kOffGbk}) {
         for (const Case& c : cases) {

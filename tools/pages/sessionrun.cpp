@@ -157,7 +157,7 @@ SessionAccount runSession(PageSource& source) {
     account.support = run([&] { session.contactSupport(); });
     for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
         config.write("Language", languageInfo(language).code);
-        account.about[static_cast<int>(language) - 1] = run([&] { session.fillAbout(); });
+        account.about[static_cast<int>(language) - 1] = run([&] { session.openAbout(); });
     }
 
     // Last: an exit that ends the run runs nothing after it. The exit pop-up's own check is

@@ -220,9 +220,9 @@ void MainWindow::handleSessionEnd() {
 }
 
 // Settings and About open the Settings and About windows, modal.
-void MainWindow::handleSettingsCommand() { ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx); }
+void MainWindow::handleSettingsCommand() { ctx.session.openSettings(); }
 
-void MainWindow::handleAboutCommand() { ctx.windows.open<AboutWindow>(WindowRegistry::Mode::Modal, ctx); }
+void MainWindow::handleAboutCommand() { ctx.session.openAbout(); }
 
 void MainWindow::handleMemoryTimer() { ctx.system.trimWorkingSet(); }
 
