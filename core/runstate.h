@@ -1,6 +1,6 @@
 #pragma once
 // The values that live for one run and pass between the windows. Nothing here is saved:
-// what lasts lives in Config.ini. Every text starts empty and the one integer at 0.
+// what lasts lives in Config.ini. Every text starts empty.
 
 #include <array>
 #include <string>
@@ -16,7 +16,6 @@ struct RunState {
     std::string LanguageForceSwitch;
     std::string ForcedLanguage;
     std::string SidePopupSwitch;
-    int SidePopupCountdown = 0;
     std::string OpeningLanguage;      // Language when the Settings window last opened
 };
 

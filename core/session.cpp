@@ -82,10 +82,10 @@ void Session::backdropTick() {
 }
 void Session::runTextAdvertisement(int n) { enqueue(textAdvertisementSteps(n)); }
 void Session::pressTextAdvertisement(int n) { enqueue(textAdvertisementPressSteps(n)); }
-void Session::checkSidePopup() { enqueue(sidePopupSteps()); }
-void Session::fillAbout() { enqueue(aboutSteps()); }
-void Session::fillSettingsTitle() { enqueue(settingsTitleSteps()); }
+void Session::openSettings() { enqueue(openSettingsSteps()); }
+void Session::openAbout() { enqueue(openAboutSteps()); }
 void Session::contactSupport() { enqueue(contactSupportSteps()); }
+void Session::upgrade() { enqueue(upgradeSteps()); }
 
 // Start-up
 
@@ -175,7 +175,12 @@ Task<> Session::startUpSteps() {
 
     if (serverMode) {
         values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
-        view_.openWindow(SessionWindow::SidePopup);
+        const Opened popup = view_.openWindow(SessionWindow::SidePopup);
+        view_.reached("main window created");
+        if (popup != Opened::Created) co_return;
+        Task<> check = sidePopupSteps();
+        co_await check;
+        co_return;
     }
     view_.reached("main window created");
 }
@@ -350,7 +355,38 @@ Task<> Session::exitPopupSteps() {
     if (s == Switch::Off) view_.closeAllWindows();
 }
 
+Task<> Session::upgradeSteps() {
+    endRun();
+    // Closing ends the run once the command has returned; the exit steps do not run.
+    view_.closeMainWindow();
+    system_.startProgram(programFolder_ + "/Update");
+    co_return;
+}
+
 // The close button and Settings
+
+bool Session::sidePopupSecondPassed() {
+    // Without an "on" the countdown starts at 0 and never comes back to 0.
+    return --sidePopupCountdown_ == 0;
+}
+
+namespace {
+
+bool isLayoutMarker(Marker m) { return m == Marker::Maximize || m == Marker::AppMaximize || m == Marker::AppCentreMaximize; }
+
+}  // namespace
+
+std::optional<bool> Session::toggleLayout(Marker layout) {
+    if (!isLayoutMarker(layout)) return std::nullopt;
+    const MarkerValue now = markers_.read(layout);
+    if (now == MarkerValue::Neither) return std::nullopt;
+    markers_.write(layout, now == MarkerValue::One ? MarkerValue::Two : MarkerValue::One);
+    return now == MarkerValue::One;
+}
+
+bool Session::inFullLayout(Marker layout) const {
+    return isLayoutMarker(layout) && markers_.read(layout) == MarkerValue::Two;
+}
 
 void Session::closeButtonPressed() {
     const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
@@ -416,7 +452,7 @@ Task<> Session::sidePopupSteps() {
     const Switch s = readSwitch(values_.SidePopupSwitch);
     if (s == Switch::On) {
         view_.showPopupPage(SessionWindow::SidePopup, server_.pageAddress(page::kSidePopupPage));
-        values_.SidePopupCountdown = 5;
+        sidePopupCountdown_ = 5;
     }
     if (s == Switch::Off) view_.closeWindow(SessionWindow::SidePopup);
 }
@@ -463,6 +499,18 @@ Task<> Session::textAdvertisementPressSteps(int n) {
 }
 
 // Dialogs and support
+
+Task<> Session::openSettingsSteps() {
+    if (view_.openWindow(SessionWindow::Settings) != Opened::Created) co_return;
+    Task<> title = settingsTitleSteps();
+    co_await title;
+}
+
+Task<> Session::openAboutSteps() {
+    if (view_.openWindow(SessionWindow::About) != Opened::Created) co_return;
+    Task<> texts = aboutSteps();
+    co_await texts;
+}
 
 Task<> Session::aboutSteps() {
     const std::optional<Language> language = currentLanguage(config_);

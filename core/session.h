@@ -132,14 +132,16 @@ public:
     void backdropTick();
     void runTextAdvertisement(int n);
     void pressTextAdvertisement(int n);
-    void checkSidePopup();
-    void fillAbout();
-    void fillSettingsTitle();
+    // The options menu's Settings and About open their dialogs, whose server texts follow.
+    void openSettings();
+    void openAbout();
     // Opens a chat with the support desk in the messenger: the account page is fetched and the
     // link "tencent://message/?uin=" ACCOUNT "&Site=" PROGRAM NAME "&Menu=yes" handed, joined as
     // it is and unescaped, to the desktop's opener (a failed fetch gives an empty account, and that
     // link is opened all the same); the windows report an opener that handled nothing.
     void contactSupport();
+    // The Upgrade command: the run ends and the updater starts.
+    void upgrade();
 
     // The main browser asks for a new window: true when the shell takes the request (a player
     // window opens in its turn, or nothing opens), false to leave it to the user's web browser.
@@ -149,9 +151,17 @@ public:
     // The application browser's new windows open in the second application window.
     void routeApplicationNewWindow(const std::string& address);
 
+    // A second of the side pop-up's countdown passed: true when it ends now, and the pop-up shows.
+    bool sidePopupSecondPassed();
+    // A maximize button pressed: true when the window goes over the whole screen, false when it
+    // is restored, nothing when its layout marker holds neither "1" nor "2". `layout` is the
+    // window's layout marker (Maximize, AppMaximize or AppCentreMaximize).
+    std::optional<bool> toggleLayout(Marker layout);
+    bool inFullLayout(Marker layout) const;
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
-    // The Settings window opened: the language in force now is the one Apply compares with.
+    // The Settings window is being created: the language in force now is the one its texts
+    // follow and Apply compares with.
     void settingsOpened();
     const std::string& openingLanguage() const { return values_.OpeningLanguage; }
     // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
@@ -165,14 +175,16 @@ public:
     // button, by the window manager or at the end of the desktop session.
     void windowClosed(SessionWindow window);
 
-    RunState& values() { return values_; }
-    const WindowMarkers& markers() const { return markers_; }
+    // The run's values, as the procedures left them: the windows read them, only the session writes.
+    const RunState& values() const { return values_; }
     // True while a procedure runs or waits.
     bool busy() const { return running_; }
     // The run is ending (Exit, a forced upgrade, no network): nothing asked for runs any more.
     bool ending() const { return ending_; }
 
 private:
+    friend struct SessionTestAccess;  // a test's way to set the run's values
+
     void enqueue(Task<> procedure);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
@@ -196,7 +208,10 @@ private:
     Task<> exitPopupSteps();
     Task<> aboutSteps();
     Task<> settingsTitleSteps();
+    Task<> openSettingsSteps();
+    Task<> openAboutSteps();
     Task<> contactSupportSteps();
+    Task<> upgradeSteps();
     Task<> newWindowSteps(std::string address);
     Task<> openSecondApplicationSteps(std::string address);
 
@@ -213,6 +228,7 @@ private:
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
     bool backdropPending_ = false;  // a tick's procedure waits or runs
+    int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;
 
     std::deque<Task<>> queue_;

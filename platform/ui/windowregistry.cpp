@@ -10,7 +10,7 @@ void WindowRegistry::runCreated(Window* w, Mode mode) {
     QPointer<Window> guard(w);
     w->created();
     if (!guard || w->isClosed()) return;
-    if (mode == Mode::Modal) w->setWindowModality(Qt::ApplicationModal);
+    if (mode != Mode::Modeless) w->setWindowModality(Qt::ApplicationModal);
     if (!w->hiddenByDesign()) w->show();
     if (mode == Mode::Modal && !w->isClosed()) {
         // Other windows' events, timers among them, go on in this loop.

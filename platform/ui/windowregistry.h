@@ -13,7 +13,8 @@ namespace veloro {
 
 class WindowRegistry {
 public:
-    enum class Mode { Modeless, Modal };
+    // Modal holds the caller until the window has closed; ModalAtOnce returns once it is shown.
+    enum class Mode { Modeless, Modal, ModalAtOnce };
 
     // The window, or nullptr when it closed during its creation (or, modal, after it closed).
     template <typename W, typename... Args>

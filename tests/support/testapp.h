@@ -12,6 +12,7 @@
 #include "windows/main/sessionwindows.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"
+#include "tests/support/sessionaccess.h"
 #include "tests/support/tempdir.h"
 
 namespace veloro::test {
@@ -39,7 +40,7 @@ struct TestApp {
     SessionWindows view;
     Session session{dir.path(), config, pages, system, view};
     AppContext ctx{dir.path(), "veloro", "http://127.0.0.1:1/site/", config, pages, system, session, windows};
-    RunState& state = session.values();
+    RunState& state = SessionTestAccess::values(session);
 };
 
 // The same program folder, settings and services against another server, with a session of

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "platform/system/files.h"
 #include "tests/support/recordingservices.h"
+#include "tests/support/sessionaccess.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/tempdir.h"
 
@@ -182,7 +183,8 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     plainStartUp(kOffGbk);
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
-                                   "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html"}));
+                                   "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html",
+                                   "ads/ytkg.html"}));
     EXPECT_EQ(view.done.at(1), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
     EXPECT_EQ(session.values().BackdropSwitch, "关");
@@ -355,8 +357,8 @@ TEST_F(SessionTest, AColumnPressFollowsTheMarkers) {
          {"close player", "open application", "forward application", "place application",
           "application centre http://server.test/ads/app.html", "title Local c3"}},
     };
-    session.values().ProgramName = "Local";
-    session.values().ColumnNames = {"c1", "c2", "c3", "c4", "c5"};
+    SessionTestAccess::values(session).ProgramName = "Local";
+    SessionTestAccess::values(session).ColumnNames = {"c1", "c2", "c3", "c4", "c5"};
     for (const ColumnCase& c : cases) {
         view.done.clear();
         config.write("APPOpen", c.appOpen);
@@ -422,11 +424,11 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
 }
 
 TEST_F(SessionTest, TheBackdropTickOpensTheWindowBeforeItAsksForThePeriod) {
-    session.values().BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = "开";
     server.set("ads/btsj.html", "2.5");
     session.backdropTick();
     EXPECT_EQ(view.done, (Texts{"open backdrop", "backdrop period 2500"}));
-    session.values().BackdropSwitch = "关";
+    SessionTestAccess::values(session).BackdropSwitch = "关";
     session.backdropTick();
     EXPECT_EQ(view.done.back(), "backdrop period 0");
     EXPECT_EQ(server.asked, Texts{"ads/btsj.html"});
@@ -437,18 +439,23 @@ TEST_F(SessionTest, AboutAsksForItsTextsInTheLanguageInForce) {
     server.set("ads/nameyy.html", "Veloro");
     server.set("ads/gyrjyy.html", "About");
     server.set("ads/bb.html", "2.0");
-    session.fillAbout();
+    session.openAbout();
     EXPECT_EQ(server.asked,
               (Texts{"ads/nameyy.html", "ads/bb.html", "ads/sjbb.html", "ads/gyrjyy.html", "ads/nameyy.html"}));
-    EXPECT_EQ(view.done, Texts{"about Veloro|2.0||About|Veloro"});
+    EXPECT_EQ(view.done, (Texts{"open about", "about Veloro|2.0||About|Veloro"}));
     config.write("Language", "4");
-    session.fillAbout();
+    session.openAbout();
+    EXPECT_EQ(server.asked.size(), 5u);
+    // An About window already open keeps its texts.
+    view.opened = Opened::Found;
+    config.write("Language", "3");
+    session.openAbout();
     EXPECT_EQ(server.asked.size(), 5u);
 }
 
 TEST_F(SessionTest, ContactSupportReportsAMissingHandlerWithTheAccount) {
     server.set("ads/kefuqq.html", "12345");
-    session.values().ProgramName = "影视";
+    SessionTestAccess::values(session).ProgramName = "影视";
     session.contactSupport();
     ASSERT_EQ(system.linksOpened, Texts{"tencent://message/?uin=12345&Site=影视&Menu=yes"});
     system.openerReports.at(0)(true);
@@ -470,6 +477,9 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
         {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
         {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
         {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+        {"Settings", [](Session& s) { s.openSettings(); }},
+        {"About", [](Session& s) { s.openAbout(); }},
+        {"Upgrade", [](Session& s) { s.upgrade(); }},
     };
     for (const std::string popup : {kOnGbk, kOffGbk}) {
         for (const Case& c : cases) {
@@ -477,8 +487,8 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
             server.asked.clear();
             Session session{dir.path(), config, pages, system, view};
             nothingOpen();
-            session.values().StartupSwitch = "关";
-            session.values().BackdropSwitch = "开";
+            SessionTestAccess::values(session).StartupSwitch = "关";
+            SessionTestAccess::values(session).BackdropSwitch = "开";
             server.set("ads/ttkg.html", popup);
             server.set("ads/rjyyqz.html", kOffGbk);
             server.set("ads/tuitan.html", "");
@@ -502,7 +512,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
 }
 
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
-    session.values().StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = "关";
     server.set("ads/ttkg.html", "?");
     nothingOpen();
     server.hold();
@@ -514,7 +524,7 @@ TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
 }
 
 TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
-    session.values().StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = "关";
     server.set("ads/ttkg.html", kOnGbk);
     server.set("ads/rjyyqz.html", kOffGbk);
     server.hold();
@@ -527,7 +537,7 @@ TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
 }
 
 TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
-    session.values().BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = "开";
     server.set("ads/btsj.html", "1");
     nothingOpen();
     server.hold();
@@ -722,15 +732,71 @@ TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
 }
 
 TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
-    session.values().StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    SessionTestAccess::values(session).StartupSwitch = "开";  // the local mode: Exit closes the main window at once
     for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
                               {"", Texts{}}, {"3", Texts{}}}) {
         Session fresh{dir.path(), config, pages, system, view};
-        fresh.values().StartupSwitch = "开";
+        SessionTestAccess::values(fresh).StartupSwitch = "开";
         view.done.clear();
         config.write("Tray", tray);
         fresh.closeButtonPressed();
         EXPECT_EQ(view.done, done) << tray;
+    }
+}
+
+TEST_F(SessionTest, UpgradeEndsTheRunAndStartsTheUpdaterInItsTurn) {
+    nothingOpen();
+    server.hold();
+    session.pressColumn(4);
+    session.upgrade();
+    EXPECT_EQ(system.programsStarted, Texts{});  // after the column that waits
+    session.pressColumn(2);
+    server.answerAll();
+    EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
+    EXPECT_EQ(view.done.back(), "close main");
+    EXPECT_EQ(count(view.done, "open application"), 1);  // the column asked for after it never runs
+}
+
+TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFifthSecond) {
+    for (const std::string& sideSwitch : {kOnGbk, std::string("?")}) {
+        Session fresh{dir.path(), config, pages, system, view};
+        view.done.clear();
+        plainStartUp(kOffGbk);
+        server.set("ads/ytkg.html", sideSwitch);
+        server.hold();
+        fresh.startUp();
+        fresh.pressColumn(2);  // asked for during the start-up: runs after the pop-up's check
+        server.answerAll();
+        const auto side = std::find(view.done.begin(), view.done.end(), "open side");
+        ASSERT_NE(side, view.done.end());
+        const Texts shown{"open side", "side page http://server.test/ads/youtan.html"};
+        if (sideSwitch == kOnGbk) EXPECT_EQ(Texts(side, side + 2), shown);
+        EXPECT_NE(std::find(side, view.done.end(), "open application"), view.done.end());
+        std::vector<bool> ends;
+        for (int second = 1; second <= 7; ++second) ends.push_back(fresh.sidePopupSecondPassed());
+        const std::vector<bool> atTheFifth{false, false, false, false, true, false, false};
+        EXPECT_EQ(ends, sideSwitch == kOnGbk ? atTheFifth : std::vector<bool>(7, false)) << sideSwitch;
+    }
+}
+
+TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
+    struct Case {
+        Marker marker;
+        const char *stored, *after;
+        std::optional<bool> full;
+    };
+    const Case cases[] = {
+        {Marker::Maximize, "1", "2", true},      {Marker::Maximize, "2", "1", false},
+        {Marker::AppMaximize, "01", "01", std::nullopt}, {Marker::AppCentreMaximize, "", "", std::nullopt},
+        {Marker::AppCentreMaximize, "2", "1", false},
+        {Marker::PlayerOpen, "1", "1", std::nullopt},  // not a layout
+    };
+    for (const Case& c : cases) {
+        const std::string key(WindowMarkers::key(c.marker));
+        config.write(key, c.stored);
+        EXPECT_EQ(session.toggleLayout(c.marker), c.full) << key << " " << c.stored;
+        EXPECT_EQ(config.read(key), c.after) << key << " " << c.stored;
+        EXPECT_EQ(session.inFullLayout(c.marker), c.full == true) << key << " " << c.stored;
     }
 }
 

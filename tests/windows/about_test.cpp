@@ -28,7 +28,11 @@ protected:
         app.server.set("/ads/gyrjft.html", gbk("繁體說明"));
         app.server.set("/ads/gyrjyy.html", "About the player");
     }
-    AboutWindow* open(AppContext& ctx) { return app.windows.open<AboutWindow>(WindowRegistry::Mode::Modeless, ctx); }
+    // As the options menu opens it.
+    AboutWindow* open(AppContext& ctx) {
+        ctx.session.openAbout();
+        return app.windows.find<AboutWindow>();
+    }
     AboutWindow* open() { return open(app.ctx); }
     static void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(4, 4)); }
     test::TestApp app;
@@ -115,7 +119,7 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
 TEST_F(About, WhileTheServersTextsTravelTheirLabelsAreBlankNotTheDesignsSamples) {
     app.config.write("Language", "1");
     test::HeldServer slow(app);
-    auto* w = app.windows.open<AboutWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+    auto* w = open(slow.ctx);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(slow.waiting.size(), 1u);
     for (TransparentLabel* label : {w->名称, w->版本, w->版本3, w->透明标签1, w->版本5})
@@ -135,10 +139,9 @@ TEST_F(About, ServerTextsAreShownAsTheyAreEvenWhenTheyLookLikeMarkup) {
 }
 
 TEST_F(About, ALongLineIsWidenedNoFurtherThanTheNextControl) {
-    AppContext ctx = app.ctx;
-    ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
+    app.ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
     app.config.write("Language", "3");
-    AboutWindow* w = open(ctx);
+    AboutWindow* w = open();
     EXPECT_EQ(w->版本7->geometry(), QRect(160, 257, 434 - 160, 16));  // up to the contact line
     EXPECT_EQ(w->版本1->geometry().left(), 434);
     EXPECT_LE(w->版本1->geometry().right(), 549);

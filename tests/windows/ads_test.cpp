@@ -83,48 +83,59 @@ TEST_F(TextAdvertisement, APressOpensWebAddressesAlone) {
 
 class Popups : public ::testing::Test {
 protected:
+    // The side pop-up as the start-up in the server mode opens it, with its switch answering this.
+    SidePopupWindow* startWithSidePopup(const std::string& sideSwitch) {
+        app.config.write("Language", "1");
+        app.server.set("/ads/ksqd.html", kOffGbk);
+        app.server.set("/ads/ytkg.html", sideSwitch);
+        EXPECT_NE(app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
+        return app.windows.find<SidePopupWindow>();
+    }
     test::TestApp app;
 };
 
 TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCountdownEnds) {
-    app.server.set("/ads/ytkg.html", kOnGbk);
-    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* p = startWithSidePopup(kOnGbk);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(296, 246));
     EXPECT_EQ(p->超文本浏览框1->geometry(), QRect(-2, -2, 300, 250));
     EXPECT_EQ(p->超文本浏览框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/youtan.html");
-    EXPECT_EQ(app.state.SidePopupCountdown, 5);
     EXPECT_EQ(p->时钟1->interval(), 1000);
     EXPECT_EQ(p->时钟2->interval(), 20000);
     EXPECT_TRUE(p->图形按钮1->hasPicture());
 
-    app.state.SidePopupCountdown = 1;  // the last second of the countdown
+    // Five seconds of the countdown, shortened: shown at the fifth tick, not before.
+    QSignalSpy ticks(p->时钟1, &QTimer::timeout);
+    p->时钟1->setIntervalMs(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->isVisible(); }, 3000));
+    EXPECT_EQ(ticks.count(), 5);
     QSize screen = p->screenSize();
     EXPECT_EQ(p->pos(), QPoint(screen.width() - 300, screen.height() - 250));
     EXPECT_FALSE(p->时钟1->isActive());
 }
 
 TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
-    app.server.set("/ads/ytkg.html", kOffGbk);
-    EXPECT_EQ(app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
+    EXPECT_EQ(startWithSidePopup(kOffGbk), nullptr);
     EXPECT_EQ(app.state.SidePopupSwitch, "关");
 }
 
 TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
-    app.server.set("/ads/ytkg.html", "?");
-    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* p = startWithSidePopup("?");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->超文本浏览框1->page()->requestedUrl().isEmpty());
-    EXPECT_EQ(app.state.SidePopupCountdown, 0);
+    // Its countdown never ends.
+    QSignalSpy ticks(p->时钟1, &QTimer::timeout);
+    p->时钟1->setIntervalMs(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 8; }, 3000));
+    EXPECT_FALSE(p->isVisible());
     p->时钟2->setIntervalMs(20);  // its 20 seconds, shortened
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<SidePopupWindow>() == nullptr; }, 3000));
 }
 
 TEST_F(Popups, SideCloseButtonClosesIt) {
-    app.server.set("/ads/ytkg.html", kOnGbk);
-    auto* p = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* p = startWithSidePopup(kOnGbk);
+    ASSERT_NE(p, nullptr);
     p->show();
     QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
     EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);

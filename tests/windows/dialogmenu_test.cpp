@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/testapp.h"
-#include "tests/support/whenopen.h"
 #include "windows/main/mainwindow.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
@@ -22,12 +21,10 @@ protected:
     // Triggers the item and reports whether page W was open and modal meanwhile; closes it.
     template <typename W>
     bool opensModal(QAction* action) {
-        bool modal = false;
-        test::whenOpen<W>(app.windows, [&](W* page) {
-            modal = page->isModal();
-            page->close();
-        });
         action->trigger();
+        W* page = app.windows.find<W>();
+        const bool modal = page && page->isVisible() && page->isModal();
+        if (page) page->close();
         return modal && !app.windows.find<W>();
     }
     test::TestApp app;

@@ -9,7 +9,6 @@
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
 #include "tests/support/testapp.h"
-#include "tests/support/whenopen.h"
 #include "windows/settings/aboutwindow.h"
 
 namespace veloro {
@@ -35,7 +34,12 @@ protected:
     void store(std::initializer_list<std::pair<const char*, const char*>> values) {
         for (auto& [key, value] : values) app.config.write(key, value);
     }
-    SettingsWindow* open() { return app.windows.open<SettingsWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
+    // As the options menu opens it.
+    SettingsWindow* open(AppContext& ctx) {
+        ctx.session.openSettings();
+        return app.windows.find<SettingsWindow>();
+    }
+    SettingsWindow* open() { return open(app.ctx); }
     static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 6)); }
     test::TestApp app;
 };
@@ -113,7 +117,7 @@ TEST_F(Settings, WithoutLanguageTheDesignTextsStayAndFirstIsWrittenEmpty) {
 TEST_F(Settings, WhileTheProgramNameTravelsTheTitleIsBlankNotTheDesigns) {
     app.config.write("Language", "3");
     test::HeldServer slow(app);
-    auto* w = app.windows.open<SettingsWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+    auto* w = open(slow.ctx);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(slow.waiting.size(), 1u);
     EXPECT_EQ(w->windowTitle(), "");
@@ -278,20 +282,20 @@ TEST_F(Settings, TheTabsSwitchBetweenTheTwoPagesLeavingOneOpen) {
         return std::string(app.windows.find<SettingsWindow>() ? "settings" : "") +
                (app.windows.find<AboutWindow>() ? "about" : "");
     };
-    test::whenOpen<AboutWindow>(app.windows, [&](AboutWindow* about) {
-        seen.push_back(openNow());
-        EXPECT_TRUE(about->isModal());
-        test::whenOpen<SettingsWindow>(app.windows, [&](SettingsWindow* settings) {
-            seen.push_back(openNow());
-            EXPECT_NE(settings, first);
-            click(settings->图形按钮2);
-        });
-        click(about->选项按钮);
-        seen.push_back(openNow());
-    });
-    click(first->关于按钮);  // returns once the whole chain has closed
+    click(first->关于按钮);
     seen.push_back(openNow());
-    EXPECT_EQ(seen, (Paths{"about", "settings", "", ""}));
+    AboutWindow* about = app.windows.find<AboutWindow>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isModal());
+    click(about->选项按钮);
+    seen.push_back(openNow());
+    SettingsWindow* settings = app.windows.find<SettingsWindow>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings, first);
+    EXPECT_TRUE(settings->isModal());
+    click(settings->图形按钮2);
+    seen.push_back(openNow());
+    EXPECT_EQ(seen, (Paths{"about", "settings", ""}));
     EXPECT_TRUE(first->isClosed());
     EXPECT_EQ(app.config.read("Tray"), "");  // switching applies nothing
 }

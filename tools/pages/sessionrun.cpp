@@ -139,8 +139,10 @@ SessionAccount runSession(PageSource& source) {
         auto shown = account.startUp.columnsShown.find(column);
         if (shown != account.startUp.columnsShown.end() && !shown->second) continue;
         // No player or application window is open: the press opens the application window.
-        session.markers().write(Marker::AppOpen, MarkerValue::One);
-        session.markers().write(Marker::PlayerWindows, MarkerValue::One);
+        // As the windows would have left them: the tool plays their part.
+        const WindowMarkers markers(config);
+        markers.write(Marker::AppOpen, MarkerValue::One);
+        markers.write(Marker::PlayerWindows, MarkerValue::One);
         account.columnPresses[column - 2] = run([&] { session.pressColumn(column); });
     }
     for (int n = 2; n <= 4; ++n) account.textAdvertisements[n - 2] = run([&] { session.runTextAdvertisement(n); });
@@ -150,13 +152,13 @@ SessionAccount runSession(PageSource& source) {
 
     if (readSwitch(session.values().StartupSwitch) == Switch::Off)
         account.backdropTick = run([&] { session.backdropTick(); });
-    if (account.startUp.opened.contains(SessionWindow::SidePopup))
-        account.sidePopup = run([&] { session.checkSidePopup(); });
+    // The pop-up's own check is one of the start-up's steps.
+    if (account.startUp.opened.contains(SessionWindow::SidePopup)) account.sidePopup = account.startUp;
 
     account.support = run([&] { session.contactSupport(); });
     for (Language language : {Language::SimplifiedChinese, Language::TraditionalChinese, Language::English}) {
         config.write("Language", languageInfo(language).code);
-        account.about[static_cast<int>(language) - 1] = run([&] { session.fillAbout(); });
+        account.about[static_cast<int>(language) - 1] = run([&] { session.openAbout(); });
     }
 
     // Last: an exit that ends the run runs nothing after it. The exit pop-up's own check is

@@ -62,7 +62,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     trayIcon = new TrayIcon(this);
     optionsMenus = std::make_unique<OptionsMenus>(
         this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { ctx.session.contactSupport(); },
-                              [this] { handleUpgradeCommand(); }, [this] { handleAboutCommand(); },
+                              [this] { ctx.session.upgrade(); }, [this] { handleAboutCommand(); },
                               [this] { ctx.session.exit(); }});
     connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
     connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
@@ -194,7 +194,7 @@ void MainWindow::hideToTray() {
 void MainWindow::handleMinimizeButton() { minimize(); }
 
 void MainWindow::handleMaximizeButton() {
-    toggleFullScreen(*this, ctx.session.markers(), {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
+    toggleFullScreen(*this, ctx.session, {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
 }
 
 void MainWindow::handleTrayActivated(int kind) {
@@ -232,15 +232,9 @@ void MainWindow::handleSessionEnd() {
 }
 
 // Settings and About open the Settings and About windows, modal.
-void MainWindow::handleSettingsCommand() { ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx); }
+void MainWindow::handleSettingsCommand() { ctx.session.openSettings(); }
 
-void MainWindow::handleAboutCommand() { ctx.windows.open<AboutWindow>(WindowRegistry::Mode::Modal, ctx); }
-
-void MainWindow::handleUpgradeCommand() {
-    // Closing ends the run once this command has returned; the exit steps do not run.
-    close();
-    ctx.system.startProgram(ctx.file("Update"));
-}
+void MainWindow::handleAboutCommand() { ctx.session.openAbout(); }
 
 void MainWindow::handleBackdropTimer() { ctx.session.backdropTick(); }
 

@@ -73,7 +73,6 @@ private:
     void handOverTrayMenu(std::optional<Language> language);
     void handleSettingsCommand();
     void handleAboutCommand();
-    void handleUpgradeCommand();
     void handleBackdropTimer();
 
     // Browser events and columns

@@ -46,6 +46,13 @@ Opened open(WindowRegistry& windows, Args&&... args) {
     return windows.open<W>(kModeless, std::forward<Args>(args)...) ? Opened::Created : Opened::Failed;
 }
 
+// Modal, without holding up the procedure that opened it: its server texts follow.
+template <typename W>
+Opened openDialog(WindowRegistry& windows, AppContext& ctx) {
+    if (windows.find<W>()) return Opened::Found;
+    return windows.open<W>(WindowRegistry::Mode::ModalAtOnce, ctx) ? Opened::Created : Opened::Failed;
+}
+
 void placeBeside(Window& window, QWidget* owner) {
     if (owner) window.move(owner->x() + 30, owner->y() + 30);
 }
@@ -126,9 +133,8 @@ Opened SessionWindows::openWindow(SessionWindow window, const std::string& addre
         case SessionWindow::Backdrop: return open<BackdropAdWindow>(ctx.windows, ctx);
         case SessionWindow::SidePopup: return open<SidePopupWindow>(ctx.windows, ctx);
         case SessionWindow::ExitPopup: return open<ExitPopupWindow>(ctx.windows, ctx);
-        // The dialogs are opened by the options menu, not by a procedure.
-        case SessionWindow::Settings:
-        case SessionWindow::About: break;
+        case SessionWindow::Settings: return openDialog<SettingsWindow>(ctx.windows, ctx);
+        case SessionWindow::About: return openDialog<AboutWindow>(ctx.windows, ctx);
     }
     return Opened::Failed;
 }

@@ -70,7 +70,6 @@ void AboutWindow::created() {
     applyButtonPictures(*language);
     // The design's sample texts would show until the server's come: blank meanwhile.
     for (TransparentLabel* label : {名称, 版本, 版本3, 透明标签1, 版本5}) label->setText(QString());
-    ctx.session.fillAbout();
 }
 
 void AboutWindow::showServerTexts(const AboutTexts& texts) {
@@ -88,7 +87,7 @@ void AboutWindow::handleWebsitePressed() { ctx.system.openLink(ctx.websiteAddres
 
 void AboutWindow::handleOptionsTab() {
     close();
-    ctx.windows.open<SettingsWindow>(WindowRegistry::Mode::Modal, ctx);
+    ctx.session.openSettings();
 }
 
 }  // namespace veloro

@@ -116,7 +116,6 @@ void SettingsWindow::created() {
     }
     for (const BoxLabel& b : kBoxLabels) (this->*b.box)->setAccessibleName((this->*b.label)->text());
     showStoredChoices();
-    ctx.session.fillSettingsTitle();
 }
 
 void SettingsWindow::showProgramName(const std::string& name) {
@@ -161,7 +160,7 @@ void SettingsWindow::handleApply() { ctx.session.applySettings(choices(), ctx.ex
 
 void SettingsWindow::handleAboutTab() {
     close();
-    ctx.windows.open<AboutWindow>(WindowRegistry::Mode::Modal, ctx);
+    ctx.session.openAbout();
 }
 
 }  // namespace veloro
