@@ -36,10 +36,10 @@ endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/veloro.desktop DESTINATION share/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/ DESTINATION share/icons)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/org.veloro.Veloro.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/packaging/org.veloro.Veloro.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/org.veloro.Veloro.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.veloro.Veloro.update.policy DESTINATION share/polkit-1/actions)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/example.veloro.Shell.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/example.veloro.Shell.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/example.veloro.Shell.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/example.veloro.Shell.update.policy DESTINATION share/polkit-1/actions)
 
 set(VELORO_REPOSITORY "" CACHE STRING "Address of the apt repository the package takes its updates from")
 set(VELORO_REPOSITORY_KEY "" CACHE FILEPATH "The repository's public signing key, exported from gpg (binary or armoured)")

@@ -24,6 +24,8 @@ class Gpg:
         self.secret.write_bytes(_gpg(["--export-secret-keys"], self.env))
         self.armoured_secret = Path(folder) / f"{name}.secret.asc"
         self.armoured_secret.write_bytes(_gpg(["--armor", "--export-secret-keys"], self.env))
+        # The agent that made the key is not needed for the files: a test that made the key leaves nothing running.
+        self.close()
 
     def close(self):
         subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True, timeout=60)

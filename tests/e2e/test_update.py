@@ -96,7 +96,7 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 </busconfig>
 """
 POLKIT_RULE = """polkit.addRule(function(action, subject) {
-    if ((action.id.indexOf("org.freedesktop.packagekit.") == 0 || action.id == "org.veloro.Veloro.update")
+    if ((action.id.indexOf("org.freedesktop.packagekit.") == 0 || action.id == "example.veloro.Shell.update")
         && subject.user == "nobody") return polkit.Result.YES;
 });
 """
@@ -256,7 +256,7 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         (root / "polkit.rules").write_text(POLKIT_RULE)
         out = run(["unshare", "--mount", "--propagation", "private", "sh", "-c", USER_DESKTOP, "sh",
                    root / "system-bus.conf", root / "polkit.rules", "none",
-                   "pkaction", "--action-id", "org.veloro.Veloro.update", "--verbose"], timeout=120)
+                   "pkaction", "--action-id", "example.veloro.Shell.update", "--verbose"], timeout=120)
         self.assertIn("org.freedesktop.policykit.exec.path -> /usr/lib/veloro/veloro-update-helper", out)
         self.assertIn("Authentication is required to upgrade Veloro", out)
         helper = INSTALLED / "veloro-update-helper"
