@@ -1,10 +1,12 @@
 #pragma once
 // The embedded browser over Qt WebEngine. It reports the hovered link as its status text,
-// a page's request for a new window (which a handler may cancel; one left alone opens in the
-// user's web browser), every completed document,
+// asks its window's policy about a page's request for a new window (one the policy leaves
+// opens in the user's web browser), reports every completed document,
 // and a right button press, which reaches the window instead of the engine's own menu.
 // Every browser plays videos without a click inside the page, lets a page take the whole
 // screen, and saves downloads into the user's download folder.
+
+#include <functional>
 
 #include <QPointer>
 #include <QUrl>
@@ -19,10 +21,9 @@ namespace veloro {
 class FullScreenView;
 class SystemServices;
 
-struct NewWindowRequest {
-    QUrl address;
-    bool cancel = false;
-};
+// Decides a page's request for a new window: true when the program takes it (it opens a
+// window of its own, or nothing).
+using NewWindowPolicy = std::function<bool(const QUrl& address)>;
 
 class Browser : public QWebEngineView {
     Q_OBJECT
@@ -54,12 +55,14 @@ public:
     // The page's own full screen is on.
     bool showsFullScreen() const;
 
+    // A request that the policy does not take goes to the user's web browser when its address
+    // is a web address (http, https), and is dropped otherwise; the engine opens no window of
+    // its own either way. Without a policy no request is taken.
+    void setNewWindowPolicy(NewWindowPolicy policy) { newWindowPolicy_ = std::move(policy); }
+    bool takesNewWindow(const QUrl& address) const { return newWindowPolicy_ && newWindowPolicy_(address); }
+
 signals:
     void statusTextChanged(const QString& text);
-    // Connected handlers run in turn and may set request.cancel. A request that no handler
-    // cancels goes to the user's web browser when its address is a web address (http, https),
-    // and is dropped otherwise; the engine opens no window of its own either way.
-    void newWindowRequested(veloro::NewWindowRequest& request);
     void documentCompleted();
     void rightButtonPressed();
 
@@ -69,6 +72,7 @@ private:
 
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
+    NewWindowPolicy newWindowPolicy_;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

@@ -74,9 +74,9 @@ TEST(Browser, ANewWindowLeftAloneOpensInTheWebBrowserForWebAddressesAlone) {
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     std::vector<QUrl> requested;
     bool cancel = false;
-    QObject::connect(browser, &Browser::newWindowRequested, browser, [&](NewWindowRequest& request) {
-        requested.push_back(request.address);
-        request.cancel = cancel;
+    browser->setNewWindowPolicy([&](const QUrl& address) {
+        requested.push_back(address);
+        return cancel;
     });
     struct Case {
         const char* asked;
