@@ -131,10 +131,8 @@ void Browser::hideAndDiscard() {
 }
 
 void Browser::handleNewWindow(QWebEngineNewWindowRequest& engineRequest) {
-    NewWindowRequest request{engineRequest.requestedUrl(), false};
-    emit newWindowRequested(request);
     // Not opened in a page of ours, the request is refused: the engine opens nothing by itself.
-    if (request.cancel) return;
+    if (takesNewWindow(engineRequest.requestedUrl())) return;
     // In the user's own browser a click-through outlives this program. As with a browser's
     // pop-up blocker, a page's script alone opens no window there.
     const QUrl& address = engineRequest.requestedUrl();

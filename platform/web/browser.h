@@ -1,7 +1,7 @@
 #pragma once
 // The embedded browser over Qt WebEngine. It reports the hovered link as its status text,
-// a page's request for a new window (which a handler may cancel; one left alone opens in the
-// user's web browser), every completed document,
+// asks its window's policy about a page's request for a new window (one the policy leaves
+// opens in the user's web browser), reports every completed document,
 // and a right button press, which reaches the window instead of the engine's own menu.
 // Every browser plays videos without a click inside the page, lets a page take the whole
 // screen (with a notice that Escape leaves it), and saves downloads into the user's download
@@ -10,6 +10,8 @@
 // What the program itself loads into a browser is a web address, about:blank or one of the
 // program's own local pages; anything else (another local file, data:, javascript:, any other
 // scheme) is not loaded. A page's own navigation is the engine's to judge.
+
+#include <functional>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -28,10 +30,9 @@ Q_DECLARE_LOGGING_CATEGORY(webLog)
 class FullScreenView;
 class SystemServices;
 
-struct NewWindowRequest {
-    QUrl address;
-    bool cancel = false;
-};
+// Decides a page's request for a new window: true when the program takes it (it opens a
+// window of its own, or nothing).
+using NewWindowPolicy = std::function<bool(const QUrl& address)>;
 
 class Browser : public QWebEngineView {
     Q_OBJECT
@@ -75,13 +76,15 @@ public:
     // Shows that page for an address of the service without trying it first.
     void showUnreachablePage(const QString& serviceAddress);
 
+    // A request that the policy does not take goes to the user's web browser when the user asked
+    // for it (a click or a key, not a page's script alone) and its address is a web address
+    // (http, https), and is dropped otherwise; the engine opens no window of its own either way.
+    // Without a policy no request is taken.
+    void setNewWindowPolicy(NewWindowPolicy policy) { newWindowPolicy_ = std::move(policy); }
+    bool takesNewWindow(const QUrl& address) const { return newWindowPolicy_ && newWindowPolicy_(address); }
+
 signals:
     void statusTextChanged(const QString& text);
-    // Connected handlers run in turn and may set request.cancel. A request that no handler
-    // cancels goes to the user's web browser when the user asked for it (a click or a key, not
-    // a page's script alone) and its address is a web address (http, https), and is dropped
-    // otherwise; the engine opens no window of its own either way.
-    void newWindowRequested(veloro::NewWindowRequest& request);
     void documentCompleted();
     void rightButtonPressed();
 
@@ -105,6 +108,7 @@ private:
     QPointer<FullScreenView> fullScreen_;
     bool showsUnreachablePage_ = false;
     unsigned navigations_ = 0;  // asked for by the program or begun by a page
+    NewWindowPolicy newWindowPolicy_;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

@@ -141,9 +141,9 @@ protected:
         browser = new Browser(system, &window);
         browser->setGeometry(0, 0, 400, 300);
         window.show();
-        QObject::connect(browser, &Browser::newWindowRequested, browser, [this](NewWindowRequest& request) {
-            requested.push_back(request.address);
-            request.cancel = cancel;
+        browser->setNewWindowPolicy([this](const QUrl& address) {
+            requested.push_back(address);
+            return cancel;
         });
     }
     // A page that is one link to the address, filling it, and a script that opens it by itself.

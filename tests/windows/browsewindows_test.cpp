@@ -231,9 +231,7 @@ TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpe
     AppWindow* w = openApp();
     w->move(100, 80);
     emit w->WebBrowser应用专用->statusTextChanged(page());
-    NewWindowRequest request{QUrl(page() + "?requested"), false};
-    emit w->WebBrowser应用专用->newWindowRequested(request);
-    EXPECT_TRUE(request.cancel);
+    EXPECT_TRUE(w->WebBrowser应用专用->takesNewWindow(QUrl(page() + "?requested")));
     SecondAppWindow* second = app.windows.find<SecondAppWindow>();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->pos(), QPoint(130, 110));
@@ -241,9 +239,7 @@ TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpe
 
     w->move(300, 200);
     emit w->WebBrowser应用专用->statusTextChanged(page() + "?two");
-    NewWindowRequest again{QUrl(page() + "?two"), false};
-    emit w->WebBrowser应用专用->newWindowRequested(again);
-    EXPECT_TRUE(again.cancel);
+    EXPECT_TRUE(w->WebBrowser应用专用->takesNewWindow(QUrl(page() + "?two")));
     EXPECT_EQ(app.windows.find<SecondAppWindow>(), second);
     EXPECT_EQ(second->pos(), QPoint(330, 230));
     EXPECT_EQ(url(second->WebBrowser1), page());

@@ -36,11 +36,10 @@ protected:
         link = QString::fromStdString(app.server.base() + "play/1.html");
     }
     // A page's request for a new window, after the user hovered a link.
-    NewWindowRequest requestNewWindow(const QString& hovered, const QUrl& requested) {
+    // True when the shell takes it.
+    bool requestNewWindow(const QString& hovered, const QUrl& requested) {
         emit main->WebBrowser1->statusTextChanged(hovered);
-        NewWindowRequest request{requested, false};
-        emit main->WebBrowser1->newWindowRequested(request);
-        return request;
+        return main->WebBrowser1->takesNewWindow(requested);
     }
     void press(QWidget* label) { QTest::mousePress(label, Qt::LeftButton); }
     std::vector<std::string> fetched() {
@@ -55,8 +54,8 @@ protected:
 };
 
 TEST_F(MainWindowBrowse, TheHoveredLinkOpensInThePlayerBesideTheMainWindow) {
-    NewWindowRequest request = requestNewWindow(link, QUrl(link));
-    EXPECT_TRUE(request.cancel);
+    bool taken = requestNewWindow(link, QUrl(link));
+    EXPECT_TRUE(taken);
     PlayerWindow* player = app.windows.find<PlayerWindow>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->pos(), QPoint(130, 90));
@@ -65,8 +64,7 @@ TEST_F(MainWindowBrowse, TheHoveredLinkOpensInThePlayerBesideTheMainWindow) {
 
     // Open already: closed and opened again on the new address.
     const QString second = link + "?second";
-    request = requestNewWindow(second, QUrl(second));
-    EXPECT_TRUE(request.cancel);
+    EXPECT_TRUE(requestNewWindow(second, QUrl(second)));
     PlayerWindow* again = app.windows.find<PlayerWindow>();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, player);
@@ -101,9 +99,7 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
         std::filesystem::remove(fresh.config.path());
         if (c.appWindows) fresh.config.write("APPWindows", c.appWindows);
         if (c.playerOpen) fresh.config.write("PlayerOpen", c.playerOpen);
-        NewWindowRequest request{QUrl(link), false};
-        emit w->WebBrowser1->newWindowRequested(request);
-        EXPECT_EQ(request.cancel, c.cancelled) << c.name;
+        EXPECT_EQ(w->WebBrowser1->takesNewWindow(QUrl(link)), c.cancelled) << c.name;
         PlayerWindow* after = fresh.windows.find<PlayerWindow>();
         EXPECT_EQ(after != nullptr, c.playerOpens) << c.name;
         if (before) {

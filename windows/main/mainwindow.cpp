@@ -141,7 +141,7 @@ void MainWindow::connectBrowserAndColumns() {
     右键菜单 = std::make_unique<NavigationMenus>(this, WebBrowser1, kMainWindowNavigation,
                                                  std::array<const char*, 3>{"简体右键", "繁体右键", "英语右键"});
     connect(WebBrowser1, &Browser::statusTextChanged, this, &MainWindow::handleStatusTextChanged);
-    connect(WebBrowser1, &Browser::newWindowRequested, this, &MainWindow::handleNewWindowRequested);
+    WebBrowser1->setNewWindowPolicy([this](const QUrl& address) { return handleNewWindowRequested(address); });
     connect(WebBrowser1, &Browser::rightButtonPressed, this, [this] { 右键菜单->popUp(currentLanguage(ctx.config)); });
     TransparentLabel* columns[] = {栏目2标签, 栏目3标签, 栏目4标签, 栏目5标签};
     for (int column = 2; column <= 5; ++column) {
@@ -154,8 +154,8 @@ void MainWindow::handleStatusTextChanged(const QString& text) {
     ctx.session.statusTextChanged(StatusBrowser::Main, text.toStdString());
 }
 
-void MainWindow::handleNewWindowRequested(NewWindowRequest& request) {
-    request.cancel = ctx.session.routeNewWindow(request.address.toString().toStdString());
+bool MainWindow::handleNewWindowRequested(const QUrl& address) {
+    return ctx.session.routeNewWindow(address.toString().toStdString());
 }
 
 void MainWindow::handleColumnPressed(int column) { ctx.session.pressColumn(column); }

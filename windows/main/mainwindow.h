@@ -78,7 +78,7 @@ private:
     // Browser events and columns
     void connectBrowserAndColumns();
     void handleStatusTextChanged(const QString& text);
-    void handleNewWindowRequested(NewWindowRequest& request);
+    bool handleNewWindowRequested(const QUrl& address);
     void handleColumnPressed(int column);
     bool startPageHeld_ = false;       // loading out of sight until the start-up shows it
     bool startPageCompleted_ = false;  // while it was held
