@@ -102,7 +102,11 @@ void DownloadSaver::resetAutomaticDownloads(QWebEnginePage* page) {
 bool DownloadSaver::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
-    for (QObject* o = watched; o; o = o->parent())
+    // A key goes on from the focused widget to the engine's own objects, which are built without
+    // run-time type information and are not to be asked what they are; the focused widget tells
+    // which view has the key.
+    QObject* target = type == QEvent::KeyPress ? QApplication::focusWidget() : watched;
+    for (QObject* o = target; o; o = o->parent())
         if (auto* view = qobject_cast<QWebEngineView*>(o)) {
             resetAutomaticDownloads(view->page());
             break;
