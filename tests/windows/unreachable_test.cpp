@@ -37,6 +37,8 @@ struct Browsing {
         browser->setGeometry(0, 0, 600, 400);
         window.show();
     }
+    // Closed before it goes, as the program's windows are: events of the hiding reach a whole window.
+    ~Browsing() { window.hide(); }
     bool showsNotice() const { return isUnreachablePage(browser->url()) && completed(); }
     bool completed() const { return !browser->page()->isLoading(); }
 
