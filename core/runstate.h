@@ -1,5 +1,5 @@
 #pragma once
-// The values that live for one run and pass between the windows. Nothing here is saved:
+// The values that live for one run: the session writes them, the windows read them. Nothing here is saved:
 // what lasts lives in Config.ini. Every text starts empty.
 
 #include <array>
