@@ -3,6 +3,7 @@
 // on a 1366 × 768 screen, and the new-window handling of the application browser.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -173,6 +174,18 @@ TEST_F(BrowseWindows, TheAppWindowShowsWhicheverBrowserCompletedLast) {
     EXPECT_FALSE(w->WebBrowser1->isVisible());
     EXPECT_TRUE(w->WebBrowser应用专用->isVisible());
     EXPECT_EQ(w->WebBrowser应用专用->geometry(), QRect(0, 28, 984, 596));
+}
+
+// Column 3 sends WebBrowser1 to the blank page and the application page to its own browser: a
+// blank page that completes after the application page leaves that page in view.
+TEST_F(BrowseWindows, TheBlankPageCompletingAfterTheApplicationPageLeavesItInView) {
+    AppWindow* w = openApp();
+    QSignalSpy blank(w->WebBrowser1, &Browser::documentCompleted);
+    w->WebBrowser1->navigate(QStringLiteral("about:blank"));
+    emit w->WebBrowser应用专用->documentCompleted();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blank.count() == 1; }, 30000));
+    EXPECT_FALSE(w->WebBrowser1->isVisible());
+    EXPECT_TRUE(w->WebBrowser应用专用->isVisible());
 }
 
 TEST_F(BrowseWindows, TheFullScreenTogglesOnA1366By768Screen) {
