@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
 
     // The start-up switch's answer travels while the browser engine starts and the window is built.
     session.askStartupSwitchEarly();
-    // The main window may close inside its own creation (no network); then no loop waits.
-    if (windows.open<veloro::MainWindow>(veloro::WindowRegistry::Mode::Modeless, ctx)) app.exec();
+    // The start-up opens the main window once it finds a network; without one, no loop waits.
+    session.startUp();
+    if (windows.find<veloro::MainWindow>()) app.exec();
     // The run is over: a start from now on (the updater's new version, a user) is a copy of its own.
     veloro::ShellInstance::release();
     windows.closeAll();

@@ -97,8 +97,12 @@ Task<> Session::startUpSteps() {
 
     if (!system_.networkAvailable()) {
         endRun();
-        view_.closeMainWindow();
         view_.showMessage("请链接网络后，重新运行本程序！", MessageKind::Warning, "提示");
+        co_return;
+    }
+    // The window is on screen while the steering answers travel; it shows what they decide.
+    if (view_.openWindow(SessionWindow::Main) == Opened::Failed) {
+        endRun();
         co_return;
     }
 
@@ -280,6 +284,21 @@ Task<> Session::openSecondApplicationSteps(std::string address) {
     co_await then;
 }
 
+namespace {
+
+// The text advertisement a window carries, 0 for none.
+int textAdvertisementOf(SessionWindow window) {
+    switch (window) {
+        case SessionWindow::Main: return 1;
+        case SessionWindow::Player: return 2;
+        case SessionWindow::Application: return 3;
+        case SessionWindow::SecondApplication: return 4;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 Task<> Session::openedSteps(SessionWindow window, Opened opened) {
     if (opened != Opened::Created) co_return;
     switch (window) {
@@ -290,16 +309,15 @@ Task<> Session::openedSteps(SessionWindow window, Opened opened) {
         case SessionWindow::Backdrop: markers_.write(Marker::DisplayAdvertising, MarkerValue::Two); break;
         default: break;
     }
-    const int advertisement = window == SessionWindow::Player              ? 2
-                              : window == SessionWindow::Application       ? 3
-                              : window == SessionWindow::SecondApplication ? 4
-                                                                           : 0;
-    if (advertisement == 0) co_return;
+    const int advertisement = textAdvertisementOf(window);
+    if (advertisement <= 1) co_return;  // the main window's is the start-up's
+    textAdvertisementShown_[advertisement - 1] = false;  // a new window's advertisement starts hidden
     Task<> shown = textAdvertisementSteps(advertisement);
     co_await shown;
 }
 
 void Session::windowClosed(SessionWindow window) {
+    if (const int advertisement = textAdvertisementOf(window)) textAdvertisementShown_[advertisement - 1] = false;
     switch (window) {
         case SessionWindow::Player:
             markers_.write(Marker::PlayerWindows, MarkerValue::One);
@@ -484,12 +502,20 @@ Task<> Session::finishTextAdvertisementSteps(int n, std::optional<PageFetch>& ca
         PageFetch& fetch = *caption;  // awaited by name: GCC 12 would copy the optional's value
         const std::string text = co_await fetch;
         view_.showTextAdvertisement(n, text);
+        textAdvertisementShown_[n - 1] = true;
     }
     const std::string againBody = co_await again;
-    if (readSwitch(againBody) == Switch::Off) view_.hideTextAdvertisement(n);
+    if (readSwitch(againBody) == Switch::Off) hideTextAdvertisement(n);
+}
+
+void Session::hideTextAdvertisement(int n) {
+    view_.hideTextAdvertisement(n);
+    textAdvertisementShown_[n - 1] = false;
 }
 
 Task<> Session::textAdvertisementPressSteps(int n) {
+    // A press that waited its turn while the advertisement was hidden, or its window closed, asks nothing.
+    if (!textAdvertisementShown_[n - 1]) co_return;
     // Only a web address leaves the program: a share, a package or a program's own scheme would
     // have the desktop open local programs. A failed fetch (the empty text) opens nothing.
     const std::string linkPage = page::textAdvertisementLink(n);

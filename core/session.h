@@ -26,7 +26,7 @@ class ConfigStore;
 class SystemServices;
 
 // The windows a procedure opens, closes or places.
-enum class SessionWindow { Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
+enum class SessionWindow { Main, Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
 
 // What opening a window gave: a new window, the one already open (which keeps its page), or
 // none (it could not be opened, or closed itself while it opened).
@@ -89,7 +89,7 @@ public:
     virtual void closeAllWindows() = 0;
 
     // Opens the window, or finds the one that is open. `address` is the page a player or second
-    // application window was asked to show.
+    // application window was asked to show. The start-up opens the main window.
     virtual Opened openWindow(SessionWindow window, const std::string& address = {}) = 0;
     virtual void closeWindow(SessionWindow window) = 0;
     virtual void bringForward(SessionWindow window) = 0;
@@ -131,6 +131,7 @@ public:
     void exit();
     void backdropTick();
     void runTextAdvertisement(int n);
+    // A press of text advertisement n opens its link, when the advertisement is still shown at its turn.
     void pressTextAdvertisement(int n);
     // The options menu's Settings and About open their dialogs, whose server texts follow.
     void openSettings();
@@ -203,6 +204,7 @@ private:
     // The caption page, asked for when the first answer is an "on".
     std::optional<PageFetch> textAdvertisementCaption(int n, const std::string& firstBody);
     Task<> finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again);
+    void hideTextAdvertisement(int n);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
     Task<> exitPopupSteps();
@@ -227,6 +229,7 @@ private:
     std::string lastStatusText_;     // of the main browser
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
+    std::array<bool, 4> textAdvertisementShown_{};  // 1 to 4, as the procedures left them
     bool backdropPending_ = false;  // a tick's procedure waits or runs
     int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;

@@ -88,7 +88,7 @@ public:
     Opened opened = Opened::Created;  // what openWindow answers
 
     static std::string name(SessionWindow w) {
-        static const char* names[] = {"player", "application", "second", "backdrop", "side", "exit", "settings", "about"};
+        static const char* names[] = {"main", "player", "application", "second", "backdrop", "side", "exit", "settings", "about"};
         return names[static_cast<int>(w)];
     }
     void add(std::string line) { done.push_back(std::move(line)); }
@@ -173,7 +173,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
                                    "ads/wz1kg.html", "ads/qzsj.html"}));
-    EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Local c1,c2,c3,c4,c5",
+    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/", "names Local c1,c2,c3,c4,c5",
                                 "column 4 shown", "column 5 shown", "show start page",
                                 "hide text ad 1"}));
     EXPECT_EQ(config.read("PlayerOpen"), "1");  // the markers start afresh
@@ -185,7 +185,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
                                    "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html",
                                    "ads/ytkg.html"}));
-    EXPECT_EQ(view.done.at(1), "names Served c1,c2,c3,c4,c5");
+    EXPECT_EQ(view.done.at(2), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
     EXPECT_EQ(session.values().BackdropSwitch, "关");
 }
@@ -203,8 +203,8 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
             // A start page asked for while the switch travelled is dropped.
             const bool early = slow && language == std::string("1");
-            const Texts dropped{"load start page http://server.test/", "drop start page", "design look"};
-            EXPECT_EQ(view.done, early ? dropped : Texts{"design look"}) << language;
+            const Texts dropped{"open main", "load start page http://server.test/", "drop start page", "design look"};
+            EXPECT_EQ(view.done, early ? dropped : (Texts{"open main", "design look"})) << language;
         }
     }
 }
@@ -220,8 +220,8 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
         server.answerAll();
         EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
         // The start page asked for while the switch travelled gives way to the notice.
-        const Texts shown{"unreachable http://server.test/"};
-        const Texts loadedThenShown{"load start page http://server.test/", "unreachable http://server.test/"};
+        const Texts shown{"open main", "unreachable http://server.test/"};
+        const Texts loadedThenShown{"open main", "load start page http://server.test/", "unreachable http://server.test/"};
         EXPECT_EQ(view.done, slow ? loadedThenShown : shown) << slow;
         EXPECT_EQ(session.values().StartupSwitch, "");
     }
@@ -230,7 +230,7 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
     view.done.clear();
     config.write("Language", "");
     session.startUp();
-    EXPECT_EQ(view.done, Texts{"design look"});
+    EXPECT_EQ(view.done, (Texts{"open main", "design look"}));
 }
 
 TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
@@ -242,7 +242,7 @@ TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
     session.startUp();
     EXPECT_EQ(server.asked.size(), 6u);
     EXPECT_EQ(std::count(server.asked.begin(), server.asked.end(), "ads/ksqd.html"), 1);
-    EXPECT_EQ(view.done.at(1), "names Local c1,c2,c3,c4,c5");
+    EXPECT_EQ(view.done.at(2), "names Local c1,c2,c3,c4,c5");
 
     // Without a network nothing is asked, early or later.
     server.asked.clear();
@@ -257,16 +257,26 @@ TEST_F(SessionTest, TheStartPageIsAskedForWhileTheStartUpSwitchTravels) {
     server.hold();
     session.startUp();
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
-    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
+    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
     server.answerAll();
-    EXPECT_EQ(view.done.at(4), "show start page");
+    EXPECT_EQ(view.done.at(5), "show start page");
 }
 
-TEST_F(SessionTest, StartUpWithoutANetworkClosesTheMainWindowAndAsksNothing) {
+TEST_F(SessionTest, StartUpWithoutANetworkOpensNoMainWindowAndAsksNothing) {
     system.network = false;
     session.startUp();
+    session.pressColumn(2);  // nothing runs after it
     EXPECT_EQ(server.asked, Texts{});
-    EXPECT_EQ(view.done, (Texts{"close main", "message 提示: 请链接网络后，重新运行本程序！"}));
+    EXPECT_EQ(view.done, (Texts{"message 提示: 请链接网络后，重新运行本程序！"}));
+}
+
+TEST_F(SessionTest, AMainWindowThatCannotOpenEndsTheStartUp) {
+    plainStartUp(kOnGbk);
+    view.opened = Opened::Failed;
+    session.startUp();
+    session.pressColumn(2);
+    EXPECT_EQ(view.done, Texts{"open main"});
+    EXPECT_TRUE(session.ending());
 }
 
 TEST_F(SessionTest, AForcedUpgradeStartsTheUpdaterAndEndsTheProcess) {
@@ -299,7 +309,7 @@ TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPage
         EXPECT_FALSE(has(view.done, "show start page"));
         EXPECT_EQ(view.done.back(), "column 5 shown");
         server.answerAll();
-        const Texts after(view.done.begin() + 4, view.done.end());
+        const Texts after(view.done.begin() + 5, view.done.end());
         const Texts expected = upgrade ? Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}
                                        : Texts{"show start page", "text ad 1 ad"};
         EXPECT_EQ(after, expected) << upgrade;
@@ -317,7 +327,7 @@ TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAske
     session.pressColumn(4);
     session.pressColumn(2);
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});  // the column's own fetch waits its turn
-    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
+    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
 
     server.answerAll();
     // The start-up reset the markers: both presses open the application window, in turn.
@@ -420,6 +430,45 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
         session.runTextAdvertisement(2);
         EXPECT_EQ(server.asked, (Texts{"ads/wz2kg.html", "ads/wz2kg.html"}));
         EXPECT_EQ(view.done, body == kOffGbk ? Texts{"hide text ad 2"} : Texts{});
+    }
+}
+
+TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementIsStillShownAtItsTurn) {
+    server.set("ads/ads2rn.html", "ad");
+    server.set("ads/ads2dz.html", "http://ad.test/\r\n");
+    using Step = std::function<void(Session&)>;
+    const Step other = [](Session& s) { s.runTextAdvertisement(3); };
+    struct Case {
+        const char* what;
+        bool shownFirst;
+        std::string switchAhead;  // the switch's answers to the procedure the press waits behind
+        Step ahead;
+        Step meanwhile;  // while the press waits its turn
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"shown", true, kOnGbk, other, nullptr, true},
+        {"never shown", false, kOnGbk, other, nullptr, false},
+        {"hidden by the switch's answer ahead of it", true, kOffGbk, [](Session& s) { s.runTextAdvertisement(2); },
+         nullptr, false},
+        {"its window closed", true, kOnGbk, other, [](Session& s) { s.windowClosed(SessionWindow::Player); }, false},
+        {"another window closed", true, kOnGbk, other,
+         [](Session& s) { s.windowClosed(SessionWindow::Application); }, true},
+    };
+    for (const Case& c : cases) {
+        Session fresh{dir.path(), config, pages, system, view};
+        server.set("ads/wz2kg.html", kOnGbk);
+        if (c.shownFirst) fresh.runTextAdvertisement(2);
+        server.asked.clear();
+        system.linksOpened.clear();
+        server.set("ads/wz2kg.html", c.switchAhead);
+        server.hold();
+        c.ahead(fresh);
+        fresh.pressTextAdvertisement(2);
+        if (c.meanwhile) c.meanwhile(fresh);
+        server.answerAll();
+        EXPECT_EQ(has(server.asked, "ads/ads2dz.html"), c.opens) << c.what;
+        EXPECT_EQ(system.linksOpened, c.opens ? Texts{"http://ad.test/"} : Texts{}) << c.what;
     }
 }
 
@@ -861,7 +910,7 @@ TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {
     }
     EXPECT_TRUE(server.answerNext());
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
-    EXPECT_EQ(view.done, Texts{"load start page http://server.test/"});
+    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
 }
 
 }  // namespace

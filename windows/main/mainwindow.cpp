@@ -79,7 +79,6 @@ void MainWindow::created() {
     new MemoryTick(this, ctx.system);
     背投时钟->setIntervalMs(60000);
     applySkin();
-    ctx.session.startUp();
 }
 
 void MainWindow::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {

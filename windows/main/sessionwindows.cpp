@@ -29,6 +29,7 @@ void withWindow(WindowRegistry& windows, SessionWindow kind, F&& f) {
         if (w) f(*w);
     };
     switch (kind) {
+        case SessionWindow::Main: call(windows.find<MainWindow>()); break;
         case SessionWindow::Player: call(windows.find<PlayerWindow>()); break;
         case SessionWindow::Application: call(windows.find<AppWindow>()); break;
         case SessionWindow::SecondApplication: call(windows.find<SecondAppWindow>()); break;
@@ -127,6 +128,7 @@ Opened SessionWindows::openWindow(SessionWindow window, const std::string& addre
     AppContext& ctx = *ctx_;
     const QString page = QString::fromStdString(address);
     switch (window) {
+        case SessionWindow::Main: return open<MainWindow>(ctx.windows, ctx);
         case SessionWindow::Player: return open<PlayerWindow>(ctx.windows, ctx, page);
         case SessionWindow::Application: return open<AppWindow>(ctx.windows, ctx);
         case SessionWindow::SecondApplication: return open<SecondAppWindow>(ctx.windows, ctx, page);
