@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include "tests/support/control.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
@@ -15,6 +16,7 @@
 namespace veloro {
 namespace {
 
+using test::control;
 using test::kOnGbk;
 using test::kOffGbk;
 using Paths = std::vector<std::string>;
@@ -42,9 +44,11 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     ASSERT_TRUE(app.session.routeNewWindow("http://127.0.0.1:1/film.html"));
     auto* player = app.windows.find<PlayerWindow>();
     ASSERT_NE(player, nullptr);
-    EXPECT_TRUE(shown(player->文字广告2));
-    EXPECT_EQ(player->文字广告2->text(), "新片");
-    EXPECT_EQ(player->文字广告2->palette().color(QPalette::WindowText), QColor(192, 96, 0));
+    TransparentLabel* ad = control<TransparentLabel>(player, "文字广告2");
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(shown(ad));
+    EXPECT_EQ(ad->text(), "新片");
+    EXPECT_EQ(ad->palette().color(QPalette::WindowText), QColor(192, 96, 0));
     EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html", "/ads/ads2rn.html"}));
 }
 
@@ -99,11 +103,13 @@ TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCoun
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(296, 246));
-    EXPECT_EQ(p->超文本浏览框1->geometry(), QRect(-2, -2, 300, 250));
-    EXPECT_EQ(p->超文本浏览框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/youtan.html");
+    HtmlView* view = control<HtmlView>(p, "超文本浏览框1");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->geometry(), QRect(-2, -2, 300, 250));
+    EXPECT_EQ(view->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/youtan.html");
     EXPECT_EQ(p->时钟1->interval(), 1000);
     EXPECT_EQ(p->时钟2->interval(), 20000);
-    EXPECT_TRUE(p->图形按钮1->hasPicture());
+    EXPECT_TRUE(control<PictureButton>(p, "图形按钮1")->hasPicture());
 
     // Five seconds of the countdown, shortened: shown at the fifth tick, not before.
     QSignalSpy ticks(p->时钟1, &QTimer::timeout);
@@ -123,7 +129,7 @@ TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
 TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
     auto* p = startWithSidePopup("?");
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(p->超文本浏览框1->page()->requestedUrl().isEmpty());
+    EXPECT_TRUE(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().isEmpty());
     // Its countdown never ends.
     QSignalSpy ticks(p->时钟1, &QTimer::timeout);
     p->时钟1->setIntervalMs(10);
@@ -137,7 +143,7 @@ TEST_F(Popups, SideCloseButtonClosesIt) {
     auto* p = startWithSidePopup(kOnGbk);
     ASSERT_NE(p, nullptr);
     p->show();
-    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(p, "图形按钮1"), Qt::LeftButton);
     EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
 }
 
@@ -153,10 +159,11 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->windowTitle(), "Veloro网络影音系列退弹广告");
-    EXPECT_EQ(p->超文本浏览框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/tuitan.html");
+    EXPECT_EQ(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().toString().toStdString(),
+              app.server.base() + "ads/tuitan.html");
     EXPECT_EQ(p->时钟1->interval(), 15000);
-    EXPECT_EQ(p->图形按钮1->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    EXPECT_EQ(control<PictureButton>(p, "图形按钮1")->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(control<PictureButton>(p, "图形按钮1"), Qt::LeftButton);
     EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
 }
@@ -169,7 +176,7 @@ TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
     main->hide();
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
-    QTest::mouseClick(p->图形按钮1, Qt::LeftButton);
+    QTest::mouseClick(control<PictureButton>(p, "图形按钮1"), Qt::LeftButton);
     EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
     EXPECT_EQ(app.windows.find<PlayerWindow>(), nullptr);
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
@@ -181,7 +188,7 @@ TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
     app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(p->超文本浏览框1->page()->requestedUrl().isEmpty());
+    EXPECT_TRUE(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().isEmpty());
     p->时钟1->setIntervalMs(20);  // its 15 seconds, shortened
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<MainWindow>() == nullptr; }, 3000));
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);

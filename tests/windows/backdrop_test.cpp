@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <algorithm>
 
+#include "tests/support/control.h"
 #include "tests/support/popupmenus.h"
 #include "tests/support/testapp.h"
 #include "windows/browse/backdropadwindow.h"
@@ -14,7 +15,10 @@
 namespace veloro {
 namespace {
 
+using test::control;
 using Items = std::vector<QString>;
+
+void pressClose(BackdropAdWindow* w) { control<PictureButton>(w, "关闭按钮1")->click(); }
 
 class Backdrop : public ::testing::Test {
 protected:
@@ -32,29 +36,32 @@ TEST_F(Backdrop, ItsDesignSkinAndPage) {
     EXPECT_EQ(w->geometry(), QRect(50, 50, 600, 400));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     struct Control {
-        QWidget* widget;
         const char* name;
         QRect geometry;
     };
-    for (const Control& c : {Control{w->toppic, "toppic", {0, 0, 984, 30}}, Control{w->图片框2, "图片框2", {6, 3, 22, 26}},
-                             Control{w->透明标签1, "透明标签1", {33, 4, 207, 24}},
-                             Control{w->关闭按钮1, "关闭按钮1", {567, 4, 26, 20}}, Control{w->leftpic, "leftpic", {0, 2, 2, 396}},
-                             Control{w->rightpic, "rightpic", {598, 2, 2, 396}}, Control{w->footpic, "footpic", {0, 398, 984, 2}},
-                             Control{w->超文本界面框1, "超文本界面框1", {0, 28, 600, 372}}}) {
-        EXPECT_EQ(c.widget->objectName(), QString::fromUtf8(c.name));
-        EXPECT_EQ(c.widget->geometry(), c.geometry) << c.name;
-        EXPECT_TRUE(c.widget->isVisible()) << c.name;
+    for (const Control& c : {Control{"toppic", {0, 0, 984, 30}}, Control{"图片框2", {6, 3, 22, 26}},
+                             Control{"透明标签1", {33, 4, 207, 24}}, Control{"关闭按钮1", {567, 4, 26, 20}},
+                             Control{"leftpic", {0, 2, 2, 396}}, Control{"rightpic", {598, 2, 2, 396}},
+                             Control{"footpic", {0, 398, 984, 2}}, Control{"超文本界面框1", {0, 28, 600, 372}}}) {
+        QWidget* widget = control(w, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        EXPECT_TRUE(widget->isVisible()) << c.name;
     }
-    EXPECT_EQ(w->透明标签1->parentWidget(), w->toppic);
-    EXPECT_EQ(w->关闭按钮1->parentWidget(), w->toppic);
-    EXPECT_EQ(w->透明标签1->palette().color(QPalette::WindowText), QColor(236, 236, 236));
-    EXPECT_FALSE(w->toppic->pixmap().isNull());
-    EXPECT_FALSE(w->footpic->pixmap().isNull());
-    EXPECT_TRUE(w->关闭按钮1->hasPicture());
+    auto* toppic = control<PictureBox>(w, "toppic");
+    auto* title = control<TransparentLabel>(w, "透明标签1");
+    auto* closeButton = control<PictureButton>(w, "关闭按钮1");
+    EXPECT_EQ(title->parentWidget(), toppic);
+    EXPECT_EQ(closeButton->parentWidget(), toppic);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(236, 236, 236));
+    EXPECT_FALSE(toppic->pixmap().isNull());
+    EXPECT_FALSE(control<PictureBox>(w, "footpic")->pixmap().isNull());
+    EXPECT_TRUE(closeButton->hasPicture());
     EXPECT_EQ(app.config.read("Display advertising"), "2");
-    EXPECT_EQ(w->超文本界面框1->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/beitou.html");
+    EXPECT_EQ(control<Browser>(w, "超文本界面框1")->page()->requestedUrl().toString().toStdString(),
+              app.server.base() + "ads/beitou.html");
 
-    w->关闭按钮1->click();
+    closeButton->click();
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(app.config.read("Display advertising"), "1");
 }
@@ -71,29 +78,32 @@ TEST_F(Backdrop, TitlesFollowTheLanguage) {
         fresh.state.ProgramName = "维洛";
         if (c.language) fresh.config.write("Language", c.language);
         BackdropAdWindow* w = fresh.windows.open<BackdropAdWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
-        EXPECT_EQ(w->透明标签1->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(control<TransparentLabel>(w, "透明标签1")->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
     }
 }
 
 TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
     BackdropAdWindow* w = open();
-    QSignalSpy finished(w->超文本界面框1, &QWebEngineView::loadFinished);
-    const auto& menus = *w->启动窗口超级菜单;
-    EXPECT_EQ(menus.menu(Language::SimplifiedChinese)->objectName(), "中文");
-    EXPECT_EQ(test::describeMenu(menus.menu(Language::SimplifiedChinese)),
-              (Items{"返回 [green]", "前进", "-", "重新载入", "-", "停止 [red]"}));
-    EXPECT_EQ(menus.menu(Language::TraditionalChinese)->objectName(), "繁体");
-    EXPECT_EQ(test::describeMenu(menus.menu(Language::TraditionalChinese)),
-              (Items{"返回 [green]", "前進", "-", "重新載入", "-", "停止 [red]"}));
-    EXPECT_EQ(menus.menu(Language::English)->objectName(), "英语");
-    EXPECT_EQ(test::describeMenu(menus.menu(Language::English)),
-              (Items{"GoBack  [green]", "GoForward", "-", "Refresh", "-", "Stop [red]"}));
+    Browser* browser = control<Browser>(w, "超文本界面框1");
+    QSignalSpy finished(browser, &QWebEngineView::loadFinished);
+    struct Menu {
+        const char* name;
+        Items items;
+    };
+    for (const Menu& m : {Menu{"中文", {"返回 [green]", "前进", "-", "重新载入", "-", "停止 [red]"}},
+                          Menu{"繁体", {"返回 [green]", "前進", "-", "重新載入", "-", "停止 [red]"}},
+                          Menu{"英语", {"GoBack  [green]", "GoForward", "-", "Refresh", "-", "Stop [red]"}}}) {
+        const QMenu* menu = control<QMenu>(w, m.name);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(test::describeMenu(menu), m.items) << m.name;
+    }
 
+    // Each language pops up its own menu; no language, none.
     test::PopupMenuCloser closer;
     for (const char* language : {"3", "2", "", "1"}) {
         app.config.write("Language", language);
-        emit w->超文本界面框1->rightButtonPressed();
+        emit browser->rightButtonPressed();
     }
     EXPECT_EQ(closer.seen, (std::vector<QString>{"英语", "繁体", "中文"}));
 
@@ -104,7 +114,7 @@ TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
         return std::count(paths.begin(), paths.end(), "/ads/beitou.html");
     };
     EXPECT_EQ(asked(), 1);
-    menus.menu(Language::English)->actions()[3]->trigger();
+    control<QMenu>(w, "英语")->actions()[3]->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return asked() == 2; }, 10000));
 }
 
@@ -114,19 +124,22 @@ protected:
     void SetUp() override {
         main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->背投时钟->interval(), 60000);
-        EXPECT_TRUE(main->背投时钟->isActive());
+        timer = control<Timer>(main, "背投时钟");
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), 60000);
+        EXPECT_TRUE(timer->isActive());
         app.server.clearRequests();
     }
     // Lets the timer tick once, soon; true when it did.
     bool tick() {
-        QSignalSpy ticks(main->背投时钟, &QTimer::timeout);
-        main->背投时钟->setIntervalMs(1);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        timer->setIntervalMs(1);
         return ticks.wait(5000);
     }
     BackdropAdWindow* backdrop() { return app.windows.find<BackdropAdWindow>(); }
     test::TestApp app;
     MainWindow* main = nullptr;
+    Timer* timer = nullptr;  // the backdrop timer, 背投时钟
 };
 
 TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
@@ -142,25 +155,25 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
         app.server.set("/ads/btsj.html", c.period, c.status);
         ASSERT_TRUE(tick());
         ASSERT_NE(backdrop(), nullptr) << "opened before the period is fetched";
-        EXPECT_EQ(main->背投时钟->isActive(), c.interval > 0);
+        EXPECT_EQ(timer->isActive(), c.interval > 0);
         if (c.interval > 0) {
-            EXPECT_EQ(main->背投时钟->interval(), c.interval);
+            EXPECT_EQ(timer->interval(), c.interval);
         }
-        backdrop()->关闭按钮1->click();
+        pressClose(backdrop());
     }
 }
 
 TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
     app.state.BackdropSwitch = "开";
     app.server.set("/ads/btsj.html", "0.05");
-    main->背投时钟->setIntervalMs(1);
+    timer->setIntervalMs(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
-    EXPECT_EQ(main->背投时钟->interval(), 50);
+    EXPECT_EQ(timer->interval(), 50);
     BackdropAdWindow* first = backdrop();
-    QSignalSpy ticks(main->背投时钟, &QTimer::timeout);
+    QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(5000));
     EXPECT_EQ(backdrop(), first) << "a tick while it is open keeps the same window";
-    first->关闭按钮1->click();
+    pressClose(first);
     EXPECT_EQ(app.config.read("Display advertising"), "1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
     EXPECT_EQ(app.config.read("Display advertising"), "2");
@@ -169,15 +182,15 @@ TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
 TEST_F(BackdropTimer, SwitchOffStopsItAndAnyOtherTextLeavesItTickingWithoutEffect) {
     app.state.BackdropSwitch = "关";
     ASSERT_TRUE(tick());
-    EXPECT_FALSE(main->背投时钟->isActive());
+    EXPECT_FALSE(timer->isActive());
 
     for (const char* other : {"", "开\n", "on"}) {
         app.state.BackdropSwitch = other;
         ASSERT_TRUE(tick());
-        QSignalSpy more(main->背投时钟, &QTimer::timeout);
+        QSignalSpy more(timer, &QTimer::timeout);
         ASSERT_TRUE(more.wait(5000));
-        EXPECT_TRUE(main->背投时钟->isActive());
-        EXPECT_EQ(main->背投时钟->interval(), 1);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 1);
     }
     EXPECT_EQ(backdrop(), nullptr);
     EXPECT_TRUE(app.server.paths().empty());

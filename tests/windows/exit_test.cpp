@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "tests/support/control.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
@@ -13,6 +14,7 @@
 namespace veloro {
 namespace {
 
+using test::control;
 using test::kOnGbk;
 using test::kOffGbk;
 using Paths = std::vector<std::string>;
@@ -28,10 +30,12 @@ struct Started {
     explicit Started(const std::string& startupSwitch, bool trayHost = true) {
         app->config.write("Language", "1");
         window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
-        window->trayIcon->setHostCheck([trayHost] { return trayHost; });
+        tray()->setHostCheck([trayHost] { return trayHost; });
         app->state.StartupSwitch = startupSwitch;
         app->server.clearRequests();
     }
+    TrayIcon* tray() const { return window->findChild<TrayIcon*>(); }
+    void pressClose() const { control<PictureButton>(window, "关闭按钮")->click(); }
     After state() const {
         if (!window || window->isClosed()) return After::Closed;
         return window->isVisible() ? After::Shown : After::Hidden;
@@ -79,7 +83,7 @@ TEST(ExitProcedure, EveryBranchOfBothModes) {
         EXPECT_EQ(s.app->config.read("Language"), c.storedLanguage);
         EXPECT_EQ(s.state(), c.after);
         EXPECT_EQ(s.app->windows.find<ExitPopupWindow>() != nullptr, c.exitPopup);
-        EXPECT_FALSE(s.window && s.window->trayIcon->isSet()) << "hiding on the way out sets no tray icon";
+        EXPECT_FALSE(s.window && s.tray()->isSet()) << "hiding on the way out sets no tray icon";
     }
 }
 
@@ -94,10 +98,10 @@ TEST(CloseButton, FollowsTheTraySetting) {
         SCOPED_TRACE(c.tray ? c.tray : "missing");
         Started s("开");
         if (c.tray) s.app->config.write("Tray", c.tray);
-        s.window->关闭按钮->click();
+        s.pressClose();
         EXPECT_EQ(s.state(), c.after);
         if (s.window) {
-            EXPECT_EQ(s.window->trayIcon->isSet(), c.trayIcon);
+            EXPECT_EQ(s.tray()->isSet(), c.trayIcon);
         }
         EXPECT_TRUE(s.fetched().empty());
     }
@@ -107,20 +111,21 @@ TEST(CloseButton, ToTheTrayAndBackWithOneIconHoweverOftenItIsSet) {
     Started s("关");
     s.app->config.write("Tray", "1");
     MainWindow* w = s.window;
-    w->关闭按钮->click();
+    TrayIcon* tray = s.tray();
+    s.pressClose();
     EXPECT_EQ(s.state(), After::Hidden);
-    EXPECT_EQ(w->trayIcon->tip(), "点击本图标显示主程序");
+    EXPECT_EQ(tray->tip(), "点击本图标显示主程序");
     EXPECT_TRUE(w->findChild<Timer*>(QStringLiteral("内存时钟"))->isRunning()) << "the timers go on in the tray";
-    emit w->trayIcon->activated(1);
+    emit tray->activated(1);
     EXPECT_EQ(s.state(), After::Shown);
-    w->关闭按钮->click();
+    s.pressClose();
     EXPECT_EQ(s.state(), After::Hidden);
-    emit w->trayIcon->activated(0);  // no kind: nothing
+    emit tray->activated(0);  // no kind: nothing
     EXPECT_EQ(s.state(), After::Hidden);
-    emit w->trayIcon->activated(2);
+    emit tray->activated(2);
     EXPECT_EQ(s.state(), After::Shown);
-    EXPECT_EQ(w->trayIcon->findChildren<QSystemTrayIcon*>().size(), 1);
-    EXPECT_TRUE(w->trayIcon->isSet()) << "the icon stays while the window is shown";
+    EXPECT_EQ(tray->findChildren<QSystemTrayIcon*>().size(), 1);
+    EXPECT_TRUE(tray->isSet()) << "the icon stays while the window is shown";
     EXPECT_TRUE(s.fetched().empty());
 }
 
@@ -128,11 +133,12 @@ TEST(CloseButton, WithNoTrayOnTheDesktopTrayOneMinimizesAndTheWindowComesBack) {
     Started s("关", false);
     s.app->config.write("Tray", "1");
     MainWindow* w = s.window;
-    w->关闭按钮->click();
+    TrayIcon* tray = s.tray();
+    s.pressClose();
     EXPECT_EQ(s.state(), After::Shown) << "hidden with no icon anywhere, nothing would bring it back";
     EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(w->trayIcon->isSet()) << "a tray that comes later still shows the icon";
-    emit w->trayIcon->activated(1);
+    EXPECT_TRUE(tray->isSet()) << "a tray that comes later still shows the icon";
+    emit tray->activated(1);
     EXPECT_FALSE(w->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(s.state(), After::Shown);
 }
@@ -140,14 +146,14 @@ TEST(CloseButton, WithNoTrayOnTheDesktopTrayOneMinimizesAndTheWindowComesBack) {
 TEST(CloseButton, TheTrayIsAskedForAtEachPress) {
     bool host = true;
     Started s("关");
-    s.window->trayIcon->setHostCheck([&host] { return host; });
+    s.tray()->setHostCheck([&host] { return host; });
     s.app->config.write("Tray", "1");
     MainWindow* w = s.window;
-    w->关闭按钮->click();
+    s.pressClose();
     EXPECT_EQ(s.state(), After::Hidden);
-    emit w->trayIcon->activated(1);
+    emit s.tray()->activated(1);
     host = false;  // the panel went away
-    w->关闭按钮->click();
+    s.pressClose();
     EXPECT_EQ(s.state(), After::Shown);
     EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
 }
@@ -157,7 +163,7 @@ TEST(CloseButton, WithTrayTwoRunsTheExitProcedure) {
     s.app->config.write("Tray", "2");
     s.app->server.set("/ads/ttkg.html", kOffGbk);
     s.app->server.set("/ads/rjyyqz.html", kOffGbk);
-    s.window->关闭按钮->click();
+    s.pressClose();
     EXPECT_EQ(s.fetched(), kExitPages);
     EXPECT_EQ(s.state(), After::Closed);
 }

@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 
 #include "platform/system/files.h"
+#include "tests/support/control.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 #include "windows/browse/appwindow.h"
@@ -19,10 +20,13 @@
 namespace veloro {
 namespace {
 
+using test::control;
 using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 QString url(Browser* b) { return b->page()->requestedUrl().toString(); }
+// The page asked of the window's browser of that name.
+QString url(const QWidget* window, const char* browser) { return url(control<Browser>(window, browser)); }
 
 class MainWindowBrowse : public ::testing::Test {
 protected:
@@ -38,10 +42,12 @@ protected:
     // A page's request for a new window, after the user hovered a link.
     // True when the shell takes it.
     bool requestNewWindow(const QString& hovered, const QUrl& requested) {
-        emit main->WebBrowser1->statusTextChanged(hovered);
-        return main->WebBrowser1->takesNewWindow(requested);
+        Browser* browser = control<Browser>(main, "WebBrowser1");
+        emit browser->statusTextChanged(hovered);
+        return browser->takesNewWindow(requested);
     }
-    void press(QWidget* label) { QTest::mousePress(label, Qt::LeftButton); }
+    // A press on the main window's column label of that name.
+    void press(const char* column) { QTest::mousePress(control<TransparentLabel>(main, column), Qt::LeftButton); }
     std::vector<std::string> fetched() {
         Paths out;
         for (auto& p : app.server.paths())
@@ -59,7 +65,7 @@ TEST_F(MainWindowBrowse, TheHoveredLinkOpensInThePlayerBesideTheMainWindow) {
     PlayerWindow* player = app.windows.find<PlayerWindow>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->pos(), QPoint(130, 90));
-    EXPECT_EQ(url(player->WebBrowser10), link);
+    EXPECT_EQ(url(player, "WebBrowser10"), link);
     EXPECT_EQ(app.config.read("PlayerOpen"), "2");
 
     // Open already: closed and opened again on the new address.
@@ -68,7 +74,7 @@ TEST_F(MainWindowBrowse, TheHoveredLinkOpensInThePlayerBesideTheMainWindow) {
     PlayerWindow* again = app.windows.find<PlayerWindow>();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, player);
-    EXPECT_EQ(url(again->WebBrowser10), second);
+    EXPECT_EQ(url(again, "WebBrowser10"), second);
 }
 
 TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOpens) {
@@ -99,7 +105,7 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
         std::filesystem::remove(fresh.config.path());
         if (c.appWindows) fresh.config.write("APPWindows", c.appWindows);
         if (c.playerOpen) fresh.config.write("PlayerOpen", c.playerOpen);
-        EXPECT_EQ(w->WebBrowser1->takesNewWindow(QUrl(link)), c.cancelled) << c.name;
+        EXPECT_EQ(control<Browser>(w, "WebBrowser1")->takesNewWindow(QUrl(link)), c.cancelled) << c.name;
         PlayerWindow* after = fresh.windows.find<PlayerWindow>();
         EXPECT_EQ(after != nullptr, c.playerOpens) << c.name;
         if (before) {
@@ -114,46 +120,48 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
 }
 
 TEST_F(MainWindowBrowse, DocumentCompletedSwapsOutTheLoadingPageEveryTime) {
-    main->WebBrowser1->hide();
+    Browser* browser = control<Browser>(main, "WebBrowser1");
+    Browser* loading = control<Browser>(main, "WebBrowser2");
+    browser->hide();
     for (int i = 0; i < 2; ++i) {
-        emit main->WebBrowser1->documentCompleted();
-        EXPECT_TRUE(main->WebBrowser1->isVisible());
-        EXPECT_FALSE(main->WebBrowser2->isVisible());
+        emit browser->documentCompleted();
+        EXPECT_TRUE(browser->isVisible());
+        EXPECT_FALSE(loading->isVisible());
     }
 }
 
 TEST_F(MainWindowBrowse, ColumnTwoOpensTheAppWindowOnTheTvPageWithoutWritingConfig) {
     const std::string before = readWholeFile(app.config.path());
-    press(main->栏目2标签);
+    press("栏目2标签");
     AppWindow* w = app.windows.find<AppWindow>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->pos(), QPoint(130, 90));
-    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "ads/tv.html"));
+    EXPECT_EQ(url(w, "WebBrowser1"), QString::fromStdString(app.server.base() + "ads/tv.html"));
     EXPECT_EQ(w->windowTitle(), "维洛影音 电视直播");
-    EXPECT_EQ(w->APP应用名称->text(), "维洛影音 电视直播");
+    EXPECT_EQ(control<TransparentLabel>(w, "APP应用名称")->text(), "维洛影音 电视直播");
     EXPECT_EQ(readWholeFile(app.config.path()), before);
 
     // Again, from the main window in front: the same window, placed, loaded again and brought
     // forward, or its page would load behind the main window.
     w->move(0, 0);
-    w->WebBrowser1->navigate(QStringLiteral("about:blank"));
+    control<Browser>(w, "WebBrowser1")->navigate(QStringLiteral("about:blank"));
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main; }, 5000));
-    press(main->栏目2标签);
+    press("栏目2标签");
     EXPECT_EQ(app.windows.find<AppWindow>(), w);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 5000));
     EXPECT_EQ(w->pos(), QPoint(130, 90));
-    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "ads/tv.html"));
+    EXPECT_EQ(url(w, "WebBrowser1"), QString::fromStdString(app.server.base() + "ads/tv.html"));
 }
 
 TEST_F(MainWindowBrowse, ColumnOneDoesNothingAndColumnThreeLoadsTheApplicationBrowser) {
-    press(main->栏目1标签);
+    press("栏目1标签");
     EXPECT_EQ(app.windows.find<AppWindow>(), nullptr);
-    press(main->栏目3标签);
+    press("栏目3标签");
     AppWindow* w = app.windows.find<AppWindow>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(url(w->WebBrowser1), "about:blank");
-    EXPECT_EQ(url(w->WebBrowser应用专用), QString::fromStdString(app.server.base() + "ads/app.html"));
+    EXPECT_EQ(url(w, "WebBrowser1"), "about:blank");
+    EXPECT_EQ(url(w, "WebBrowser应用专用"), QString::fromStdString(app.server.base() + "ads/app.html"));
     EXPECT_EQ(w->windowTitle(), "维洛影音 应用中心");
 }
 
@@ -164,43 +172,43 @@ TEST_F(MainWindowBrowse, ColumnsFourAndFiveFetchTheirAddressFirstOnEveryClick) {
     std::filesystem::remove(app.config.path());
     app.config.write("Language", "1");
     app.server.clearRequests();
-    press(main->栏目4标签);
+    press("栏目4标签");
     EXPECT_EQ(fetched(), Paths{"/ads/zdylm1dz.html"});
     EXPECT_EQ(app.windows.find<AppWindow>(), nullptr) << "APPOpen missing: stop";
 
     app.config.write("APPOpen", "1");
     app.config.write("PlayerWindows", "1");
     app.server.clearRequests();
-    press(main->栏目5标签);
+    press("栏目5标签");
     EXPECT_EQ(fetched().front(), "/ads/zdylm2dz.html");
     AppWindow* w = app.windows.find<AppWindow>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->pos(), QPoint(130, 90));
-    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "featured/index.html"));
+    EXPECT_EQ(url(w, "WebBrowser1"), QString::fromStdString(app.server.base() + "featured/index.html"));
     EXPECT_EQ(w->windowTitle(), "维洛影音 官方推荐");
 
     // An address page saved with a final line break still gives its address.
     app.server.set("/ads/zdylm1dz.html", " " + app.server.base() + "games/index.html\r\n");
-    press(main->栏目4标签);
+    press("栏目4标签");
     w = app.windows.find<AppWindow>();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "games/index.html"));
+    EXPECT_EQ(url(w, "WebBrowser1"), QString::fromStdString(app.server.base() + "games/index.html"));
 
     // A failed fetch gives the empty address; the window still opens and is sent there.
     app.server.set("/ads/zdylm1dz.html", "", 404);
-    press(main->栏目4标签);
+    press("栏目4标签");
     EXPECT_EQ(w->windowTitle(), "维洛影音 玩玩游戏");
 }
 
 TEST_F(MainWindowBrowse, ColumnAddressesOtherThanWebAddressesAreNotNavigatedTo) {
     for (const char* address : {"file:///etc/passwd", "javascript:document.write('x')", "FILE:/etc/hosts"}) {
         app.server.set("/ads/zdylm1dz.html", address);
-        press(main->栏目4标签);
+        press("栏目4标签");
         AppWindow* w = app.windows.find<AppWindow>();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), "维洛影音 玩玩游戏");
-        EXPECT_FALSE(url(w->WebBrowser1).startsWith(QString::fromUtf8(address).left(5), Qt::CaseInsensitive))
-            << address << " was navigated to: " << url(w->WebBrowser1).toStdString();
+        EXPECT_FALSE(url(w, "WebBrowser1").startsWith(QString::fromUtf8(address).left(5), Qt::CaseInsensitive))
+            << address << " was navigated to: " << url(w, "WebBrowser1").toStdString();
     }
 }
 
@@ -227,7 +235,7 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
         fresh.config.write("Language", "1");
         if (c.appOpen) fresh.config.write("APPOpen", c.appOpen);
         if (c.playerWindows) fresh.config.write("PlayerWindows", c.playerWindows);
-        QTest::mousePress(w->栏目2标签, Qt::LeftButton);
+        QTest::mousePress(control<TransparentLabel>(w, "栏目2标签"), Qt::LeftButton);
         AppWindow* now = fresh.windows.find<AppWindow>();
         const bool appOpenWasTwo = std::string(c.appOpen ? c.appOpen : "") == "2";
         if (appOpenWasTwo) {
@@ -245,12 +253,12 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
 
 TEST_F(MainWindowBrowse, WithAnUnknownLanguageTheAppWindowKeepsItsTitle) {
     app.config.write("Language", "0");
-    press(main->栏目2标签);
+    press("栏目2标签");
     AppWindow* w = app.windows.find<AppWindow>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "");
-    EXPECT_EQ(w->APP应用名称->text(), "透明标签");
-    EXPECT_EQ(url(w->WebBrowser1), QString::fromStdString(app.server.base() + "ads/tv.html"));
+    EXPECT_EQ(control<TransparentLabel>(w, "APP应用名称")->text(), "透明标签");
+    EXPECT_EQ(url(w, "WebBrowser1"), QString::fromStdString(app.server.base() + "ads/tv.html"));
 }
 
 TEST_F(MainWindowBrowse, TheRightClickMenuFollowsTheLanguage) {
@@ -272,7 +280,7 @@ TEST_F(MainWindowBrowse, TheRightClickMenuFollowsTheLanguage) {
                 menu->close();
             }
         });
-        emit main->WebBrowser1->rightButtonPressed();
+        emit control<Browser>(main, "WebBrowser1")->rightButtonPressed();
         QCoreApplication::processEvents();
         EXPECT_EQ(seen, c.items) << (c.language ? c.language : "missing");
         const char* names[] = {"简体右键", "繁体右键", "英语右键"};

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 
 #include "platform/system/files.h"
+#include "tests/support/control.h"
 #include "tests/support/messageboxes.h"
 #include "core/pagetable.h"
 #include "tests/support/switchbodies.h"
@@ -17,6 +18,7 @@
 namespace veloro {
 namespace {
 
+using test::control;
 using test::kOnGbk;
 using test::kOffGbk;
 using Paths = std::vector<std::string>;
@@ -53,8 +55,8 @@ TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
                                 "/ads/wz1kg.html", "/ads/qzsj.html"}));
     EXPECT_EQ(w->windowTitle(), "维洛影音");
-    EXPECT_EQ(w->软件名称标签->text(), "维洛影音");
-    EXPECT_EQ(w->栏目1标签->text(), "影视片库");
+    EXPECT_EQ(control<TransparentLabel>(w, "软件名称标签")->text(), "维洛影音");
+    EXPECT_EQ(control<TransparentLabel>(w, "栏目1标签")->text(), "影视片库");
     EXPECT_EQ(app.state.StartupSwitch, "开");
     EXPECT_EQ(app.state.BackdropSwitch, "");
     EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
@@ -77,13 +79,15 @@ TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
                                 "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/ads1rn.html",
                                 versionPage, "/ads/btkg.html", "/ads/ytkg.html"}));
     EXPECT_EQ(w->windowTitle(), "Server Video");
-    EXPECT_EQ(w->栏目2标签->text(), "Live TV");  // columns still from English.db
+    EXPECT_EQ(control<TransparentLabel>(w, "栏目2标签")->text(), "Live TV");  // columns still from English.db
     EXPECT_EQ(app.state.BackdropSwitch, "开");
     SidePopupWindow* popup = app.windows.find<SidePopupWindow>();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_TRUE(w->文字广告1->isVisible());
-    EXPECT_EQ(w->文字广告1->text(), "Big sale");
+    TransparentLabel* ad = control<TransparentLabel>(w, "文字广告1");
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(ad->isVisible());
+    EXPECT_EQ(ad->text(), "Big sale");
 }
 
 TEST_F(StartUp, EveryStartResetsTheSevenMarkers) {
@@ -130,9 +134,9 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(fresh.server.paths(), Paths{"/ads/ksqd.html"}) << (c.language ? c.language : "missing");
         EXPECT_EQ(w->windowTitle(), "");
-        EXPECT_EQ(w->栏目1标签->text(), "影视片库");
-        EXPECT_EQ(w->WebBrowser2->geometry(), QRect(296, 8, 100, 100));
-        EXPECT_TRUE(w->WebBrowser1->page()->requestedUrl().isEmpty());
+        EXPECT_EQ(control<TransparentLabel>(w, "栏目1标签")->text(), "影视片库");
+        EXPECT_EQ(control<Browser>(w, "WebBrowser2")->geometry(), QRect(296, 8, 100, 100));
+        EXPECT_TRUE(control<Browser>(w, "WebBrowser1")->page()->requestedUrl().isEmpty());
         EXPECT_TRUE(w->findChild<Timer*>(QStringLiteral("内存时钟"))->isRunning());
         EXPECT_EQ(fresh.windows.find<SidePopupWindow>(), nullptr);
     }
@@ -146,12 +150,14 @@ TEST_F(StartUp, TheLoadingBrowserStaysOutOfSightUntilTheStartUpSwitchDecides) {
         MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
-        EXPECT_FALSE(w->WebBrowser2->isVisible()) << mode;  // no empty box at its design place
+        Browser* loading = control<Browser>(w, "WebBrowser2");
+        ASSERT_NE(loading, nullptr);
+        EXPECT_FALSE(loading->isVisible()) << mode;  // no empty box at its design place
         slow.answerNext(mode);
         slow.answerAll("");
-        EXPECT_TRUE(w->WebBrowser2->isVisible()) << mode;
+        EXPECT_TRUE(loading->isVisible()) << mode;
         // The design look keeps it at its design place; a start-up with a page covers the browser with it.
-        EXPECT_EQ(w->WebBrowser2->geometry(), mode == kOnGbk ? QRect(0, 28, 984, 596) : QRect(296, 8, 100, 100)) << mode;
+        EXPECT_EQ(loading->geometry(), mode == kOnGbk ? QRect(0, 28, 984, 596) : QRect(296, 8, 100, 100)) << mode;
     }
 }
 
@@ -160,22 +166,25 @@ TEST_F(StartUp, ColumnSwitchesShowOrHideColumnsFourAndFive) {
     app.server.set("/ads/zdylm1.html", kOffGbk);
     app.server.set("/ads/zdylm2.html", "");
     MainWindow* w = open();
-    EXPECT_FALSE(w->栏目4标签->isVisible());
-    EXPECT_TRUE(w->栏目5标签->isVisible());
+    EXPECT_FALSE(control<TransparentLabel>(w, "栏目4标签")->isVisible());
+    EXPECT_TRUE(control<TransparentLabel>(w, "栏目5标签")->isVisible());
 }
 
 TEST_F(StartUp, TheLoadingPageCoversTheBrowserUntilTheStartPageHasCompleted) {
     app.server.set("/ads/ksqd.html", kOnGbk);
     MainWindow* w = open();
-    EXPECT_FALSE(w->WebBrowser1->isVisible());
-    EXPECT_TRUE(w->WebBrowser2->isVisible());
-    EXPECT_EQ(w->WebBrowser2->geometry(), QRect(0, 28, 984, 596));
-    EXPECT_EQ(w->WebBrowser2->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))));
-    EXPECT_EQ(w->WebBrowser1->page()->requestedUrl().toString().toStdString(), app.server.base());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser1->isVisible(); }, 30000));
-    EXPECT_FALSE(w->WebBrowser2->isVisible());
+    Browser* browser = control<Browser>(w, "WebBrowser1");
+    Browser* loading = control<Browser>(w, "WebBrowser2");
+    ASSERT_TRUE(browser && loading);
+    EXPECT_FALSE(browser->isVisible());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_EQ(loading->geometry(), QRect(0, 28, 984, 596));
+    EXPECT_EQ(loading->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))));
+    EXPECT_EQ(browser->page()->requestedUrl().toString().toStdString(), app.server.base());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->isVisible(); }, 30000));
+    EXPECT_FALSE(loading->isVisible());
     // Put away, so that it costs nothing while the page is shown.
-    EXPECT_EQ(w->WebBrowser2->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    EXPECT_EQ(loading->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 }
 
 TEST_F(StartUp, WithoutANetworkOnlyTheMessageBoxIsSeenAndNothingIsFetched) {

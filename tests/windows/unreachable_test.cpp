@@ -10,6 +10,7 @@
 #include "platform/web/browser.h"
 #include "platform/web/unreachablepage.h"
 #include "platform/ui/window.h"
+#include "tests/support/control.h"
 #include "tests/support/freeport.h"
 #include "tests/support/testapp.h"
 #include "windows/main/mainwindow.h"
@@ -109,11 +110,12 @@ TEST(UnreachablePage, TheMainWindowShowsItWhenTheStartUpSwitchFindsNoServer) {
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, down.ctx);
     ASSERT_NE(w, nullptr);
     w->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isUnreachablePage(w->WebBrowser1->url()) && !w->WebBrowser1->page()->isLoading(); },
-                                30000));
-    EXPECT_TRUE(w->WebBrowser1->isVisible());
-    EXPECT_EQ(shownText(w->WebBrowser1, "title"), QStringLiteral("The service cannot be reached"));
-    EXPECT_EQ(QUrlQuery(w->WebBrowser1->url()).queryItemValue(QStringLiteral("address"), QUrl::FullyDecoded),
+    Browser* browser = test::control<Browser>(w, "WebBrowser1");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isUnreachablePage(browser->url()) && !browser->page()->isLoading(); }, 30000));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(shownText(browser, "title"), QStringLiteral("The service cannot be reached"));
+    EXPECT_EQ(QUrlQuery(browser->url()).queryItemValue(QStringLiteral("address"), QUrl::FullyDecoded),
               QString::fromStdString(service));
     setUpBrowsers(app.ctx);
 }
