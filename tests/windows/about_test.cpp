@@ -7,13 +7,17 @@
 #include <QTest>
 
 #include "platform/system/gbk.h"
+#include "tests/support/control.h"
 #include "tests/support/testapp.h"
 
 namespace veloro {
 namespace {
 
 using Paths = std::vector<std::string>;
+using test::control;
 std::string gbk(const char* utf8) { return *utf8ToGbk(utf8); }
+TransparentLabel* label(const QObject* w, const char* name) { return control<TransparentLabel>(w, name); }
+QString text(const QObject* w, const char* name) { return label(w, name)->text(); }
 const QString kTitle = "Veloro网络影音系列关于窗口";
 
 class About : public ::testing::Test {
@@ -34,7 +38,9 @@ protected:
         return app.windows.find<AboutWindow>();
     }
     AboutWindow* open() { return open(app.ctx); }
-    static void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, {}, QPoint(4, 4)); }
+    static void press(const QObject* w, const char* line, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(label(w, line), button, {}, QPoint(4, 4));
+    }
     test::TestApp app;
 };
 
@@ -65,16 +71,16 @@ TEST_F(About, TextsFollowTheLanguageFromFivePageFetches) {
         AboutWindow* w = open();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), kTitle);
-        EXPECT_EQ(w->名称->text(), QString::fromUtf8(c.name));
-        EXPECT_EQ(w->版本->text(), QString::fromUtf8(c.version));
-        EXPECT_EQ(w->版本3->text(), QString::fromUtf8(c.updateVersion));
-        EXPECT_EQ(w->透明标签1->text(), QString::fromUtf8(c.description));
-        EXPECT_TRUE(w->版本5->text().contains(QString::fromUtf8(c.name))) << w->版本5->text().toStdString();
-        EXPECT_EQ(w->版本7->text(), QString::fromUtf8(c.website) + "http://127.0.0.1:1/site/");
-        EXPECT_EQ(w->版本1->text(), QString::fromUtf8(c.contact));
-        EXPECT_FALSE(w->LOGO->pixmap().isNull());
-        for (PictureButton* b : {w->选项按钮, w->关于按钮, w->图形按钮1, w->图形按钮2, w->图形按钮3, w->关闭按钮})
-            EXPECT_TRUE(b->hasPicture()) << b->objectName().toStdString();
+        EXPECT_EQ(text(w, "名称"), QString::fromUtf8(c.name));
+        EXPECT_EQ(text(w, "版本"), QString::fromUtf8(c.version));
+        EXPECT_EQ(text(w, "版本3"), QString::fromUtf8(c.updateVersion));
+        EXPECT_EQ(text(w, "透明标签1"), QString::fromUtf8(c.description));
+        EXPECT_TRUE(text(w, "版本5").contains(QString::fromUtf8(c.name))) << text(w, "版本5").toStdString();
+        EXPECT_EQ(text(w, "版本7"), QString::fromUtf8(c.website) + "http://127.0.0.1:1/site/");
+        EXPECT_EQ(text(w, "版本1"), QString::fromUtf8(c.contact));
+        EXPECT_FALSE(control<PictureBox>(w, "LOGO")->pixmap().isNull());
+        for (const char* button : {"选项按钮", "关于按钮", "图形按钮1", "图形按钮2", "图形按钮3", "关闭按钮"})
+            EXPECT_TRUE(control<PictureButton>(w, button)->hasPicture()) << button;
         EXPECT_EQ(app.server.paths(), c.fetches);
         w->close();
     }
@@ -86,17 +92,17 @@ TEST_F(About, WithoutALanguageTheDesignTextsStayAndNothingIsFetched) {
         app.config.write("Language", language);
         AboutWindow* w = open();
         EXPECT_EQ(w->windowTitle(), kTitle);
-        EXPECT_EQ(w->名称->text(), "Veloro网络影音系列");
-        EXPECT_EQ(w->版本->text(), "主程序版本：1.1.1303.8");
-        EXPECT_EQ(w->版本3->text(), "软件升级程序版本：1.0.1301.20");
-        EXPECT_EQ(w->版本1->text(), "影片版权协调通道");
-        EXPECT_FALSE(w->版本5->text().isEmpty());
-        EXPECT_FALSE(w->透明标签1->text().isEmpty());
-        EXPECT_TRUE(w->版本7->text().endsWith("http://127.0.0.1:1/site/"));
-        EXPECT_TRUE(w->LOGO->pixmap().isNull());
-        for (PictureButton* b : {w->选项按钮, w->关于按钮, w->图形按钮1, w->图形按钮2, w->图形按钮3})
-            EXPECT_FALSE(b->hasPicture()) << b->objectName().toStdString();
-        EXPECT_TRUE(w->关闭按钮->hasPicture());
+        EXPECT_EQ(text(w, "名称"), "Veloro网络影音系列");
+        EXPECT_EQ(text(w, "版本"), "主程序版本：1.1.1303.8");
+        EXPECT_EQ(text(w, "版本3"), "软件升级程序版本：1.0.1301.20");
+        EXPECT_EQ(text(w, "版本1"), "影片版权协调通道");
+        EXPECT_FALSE(text(w, "版本5").isEmpty());
+        EXPECT_FALSE(text(w, "透明标签1").isEmpty());
+        EXPECT_TRUE(text(w, "版本7").endsWith("http://127.0.0.1:1/site/"));
+        EXPECT_TRUE(control<PictureBox>(w, "LOGO")->pixmap().isNull());
+        for (const char* button : {"选项按钮", "关于按钮", "图形按钮1", "图形按钮2", "图形按钮3"})
+            EXPECT_FALSE(control<PictureButton>(w, button)->hasPicture()) << button;
+        EXPECT_TRUE(control<PictureButton>(w, "关闭按钮")->hasPicture());
         EXPECT_TRUE(app.server.paths().empty());
         w->close();
     }
@@ -108,12 +114,12 @@ TEST_F(About, WithTheServerUnreachableItOpensWithThePrefixesAlone) {
     AboutWindow* w = open(gone.ctx);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->名称->text(), "");
-    EXPECT_EQ(w->透明标签1->text(), "");
-    EXPECT_EQ(w->版本->text(), "Player Version:");
-    EXPECT_EQ(w->版本3->text(), "Update Version");
-    EXPECT_EQ(w->版本5->text(), "Copyright © . All rights reserved.");
-    EXPECT_EQ(w->版本7->text(), "Software Website http://127.0.0.1:1/site/");
+    EXPECT_EQ(text(w, "名称"), "");
+    EXPECT_EQ(text(w, "透明标签1"), "");
+    EXPECT_EQ(text(w, "版本"), "Player Version:");
+    EXPECT_EQ(text(w, "版本3"), "Update Version");
+    EXPECT_EQ(text(w, "版本5"), "Copyright © . All rights reserved.");
+    EXPECT_EQ(text(w, "版本7"), "Software Website http://127.0.0.1:1/site/");
 }
 
 TEST_F(About, WhileTheServersTextsTravelTheirLabelsAreBlankNotTheDesignsSamples) {
@@ -122,37 +128,37 @@ TEST_F(About, WhileTheServersTextsTravelTheirLabelsAreBlankNotTheDesignsSamples)
     auto* w = open(slow.ctx);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(slow.waiting.size(), 1u);
-    for (TransparentLabel* label : {w->名称, w->版本, w->版本3, w->透明标签1, w->版本5})
-        EXPECT_EQ(label->text(), "") << label->objectName().toStdString();
-    EXPECT_EQ(w->版本1->text(), "联系客服");  // the window's own texts are there at once
+    for (const char* name : {"名称", "版本", "版本3", "透明标签1", "版本5"}) EXPECT_EQ(text(w, name), "") << name;
+    EXPECT_EQ(text(w, "版本1"), "联系客服");  // the window's own texts are there at once
     slow.answerAll("9");
-    EXPECT_EQ(w->名称->text(), "9");
-    EXPECT_EQ(w->版本->text(), "主程序版本：9");
+    EXPECT_EQ(text(w, "名称"), "9");
+    EXPECT_EQ(text(w, "版本"), "主程序版本：9");
 }
 
 TEST_F(About, ServerTextsAreShownAsTheyAreEvenWhenTheyLookLikeMarkup) {
     app.server.set("/ads/gyrjyy.html", "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
     app.config.write("Language", "3");
     AboutWindow* w = open();
-    EXPECT_EQ(w->透明标签1->text(), "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
-    EXPECT_EQ(w->透明标签1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text(w, "透明标签1"), "<b>bold</b> <img src=\"/etc/hostname\">\n2nd line");
+    EXPECT_EQ(label(w, "透明标签1")->textFormat(), Qt::PlainText);
 }
 
 TEST_F(About, ALongLineIsWidenedNoFurtherThanTheNextControl) {
     app.ctx.websiteAddress = "http://www.veloro.example/a/very/long/address/of/the/site?with=a&long=query";
     app.config.write("Language", "3");
     AboutWindow* w = open();
-    EXPECT_EQ(w->版本7->geometry(), QRect(160, 257, 434 - 160, 16));  // up to the contact line
-    EXPECT_EQ(w->版本1->geometry().left(), 434);
-    EXPECT_LE(w->版本1->geometry().right(), 549);
+    EXPECT_EQ(label(w, "版本7")->geometry(), QRect(160, 257, 434 - 160, 16));  // up to the contact line
+    const QRect contact = label(w, "版本1")->geometry();
+    EXPECT_EQ(contact.left(), 434);
+    EXPECT_LE(contact.right(), 549);
 }
 
 TEST_F(About, TheWebSiteLineOpensTheAddressAtThePress) {
     app.config.write("Language", "1");
     AboutWindow* w = open();
-    press(w->版本7);
+    press(w, "版本7");
     EXPECT_EQ(app.system.linksOpened, Paths{"http://127.0.0.1:1/site/"});
-    QTest::mousePress(w->版本7, Qt::RightButton, {}, QPoint(4, 4));
+    press(w, "版本7", Qt::RightButton);
     EXPECT_EQ(app.system.linksOpened.size(), 1u);
 }
 
@@ -162,7 +168,7 @@ TEST_F(About, TheContactLineRunsTheContactCommandAtThePress) {
     app.server.set("/ads/kefuqq.html", "123");
     AboutWindow* w = open();
     app.server.clearRequests();
-    press(w->版本1);
+    press(w, "版本1");
     EXPECT_EQ(app.server.paths(), Paths{"/ads/kefuqq.html"});
     EXPECT_EQ(app.system.linksOpened, Paths{"tencent://message/?uin=123&Site=维洛 影音&Menu=yes"});
 }
@@ -171,15 +177,15 @@ TEST_F(About, ApplyDoesNothingAndConfirmOrCancelClose) {
     app.config.write("Language", "1");
     const std::string stored = app.config.read("Language");
     AboutWindow* w = open();
-    QTest::mouseClick(w->图形按钮3, Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(control<PictureButton>(w, "图形按钮3"), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_FALSE(w->isClosed());
     EXPECT_TRUE(app.system.linksOpened.empty());
     EXPECT_TRUE(app.system.autostartCalls.empty());
     EXPECT_EQ(app.config.read("Tray"), "");
-    for (auto button : {&AboutWindow::图形按钮1, &AboutWindow::图形按钮2, &AboutWindow::关闭按钮}) {
+    for (const char* button : {"图形按钮1", "图形按钮2", "关闭按钮"}) {
         AboutWindow* again = open();
-        QTest::mouseClick(again->*button, Qt::LeftButton, {}, QPoint(6, 6));
-        EXPECT_TRUE(again->isClosed());
+        QTest::mouseClick(control<PictureButton>(again, button), Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(again->isClosed()) << button;
     }
     EXPECT_EQ(app.config.read("First"), "");  // About writes nothing
 }

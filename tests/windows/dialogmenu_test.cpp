@@ -2,6 +2,7 @@
 // ends when the page has closed.
 #include <gtest/gtest.h>
 
+#include "tests/support/control.h"
 #include "tests/support/testapp.h"
 #include "windows/main/mainwindow.h"
 #include "windows/settings/aboutwindow.h"
@@ -12,8 +13,9 @@ namespace {
 
 class DialogMenu : public ::testing::Test {
 protected:
-    QAction* item(MainWindow* w, Language language, const char* caption) {
-        for (QAction* a : w->optionsMenus->menu(language)->actions())
+    // An item of the options menu of that design name.
+    QAction* item(MainWindow* w, const char* menu, const char* caption) {
+        for (QAction* a : test::control<QMenu>(w, menu)->actions())
             if (a->text() == QString::fromUtf8(caption)) return a;
         ADD_FAILURE() << "no item " << caption;
         return nullptr;
@@ -34,15 +36,13 @@ TEST_F(DialogMenu, SettingsAndAboutItemsOfEachLanguageOpenTheirPageModal) {
     app.config.write("Language", "1");
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     struct Case {
-        Language language;
-        const char *settings, *about;
+        const char *menu, *settings, *about;
     };
-    for (const Case& c : {Case{Language::SimplifiedChinese, "软件选项", "关于本程序"},
-                          Case{Language::TraditionalChinese, "軟件設置", "關于本程序"},
-                          Case{Language::English, "Settings", "About program"}}) {
+    for (const Case& c : {Case{"选项按钮菜单", "软件选项", "关于本程序"}, Case{"繁体菜单", "軟件設置", "關于本程序"},
+                          Case{"英文菜单", "Settings", "About program"}}) {
         SCOPED_TRACE(c.settings);
-        EXPECT_TRUE(opensModal<SettingsWindow>(item(w, c.language, c.settings)));
-        EXPECT_TRUE(opensModal<AboutWindow>(item(w, c.language, c.about)));
+        EXPECT_TRUE(opensModal<SettingsWindow>(item(w, c.menu, c.settings)));
+        EXPECT_TRUE(opensModal<AboutWindow>(item(w, c.menu, c.about)));
     }
     EXPECT_FALSE(w->isClosed());
 }

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "tests/support/control.h"
 #include "tests/support/designcheck.h"
 #include "tests/support/testapp.h"
 
 namespace veloro {
 namespace {
 
+using test::control;
 using test::ControlCase;
 
 const ControlCase kControls[] = {
@@ -51,39 +53,40 @@ TEST_F(MainWindowDesign, ControlsHaveTheirNamesPlacesAndVisibility) {
 TEST_F(MainWindowDesign, ColumnsCarryTheirDesignCaptionsAndColours) {
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     struct Column {
-        TransparentLabel* label;
+        const char* label;
         const char* caption;
         QColor colour;
     };
-    for (const auto& c : {Column{w->栏目1标签, "影视片库", {145, 187, 0}}, Column{w->栏目2标签, "电视直播", {255, 255, 255}},
-                          Column{w->栏目3标签, "应用中心", {255, 255, 255}}, Column{w->栏目4标签, "玩玩游戏", {255, 255, 255}},
-                          Column{w->栏目5标签, "官方推荐", {236, 236, 236}}}) {
-        EXPECT_EQ(c.label->text(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(c.label->palette().color(QPalette::WindowText), c.colour) << c.caption;
+    for (const auto& c : {Column{"栏目1标签", "影视片库", {145, 187, 0}}, Column{"栏目2标签", "电视直播", {255, 255, 255}},
+                          Column{"栏目3标签", "应用中心", {255, 255, 255}}, Column{"栏目4标签", "玩玩游戏", {255, 255, 255}},
+                          Column{"栏目5标签", "官方推荐", {236, 236, 236}}}) {
+        auto* label = control<TransparentLabel>(w, c.label);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.colour) << c.caption;
     }
-    EXPECT_EQ(w->文字广告1->palette().color(QPalette::WindowText), QColor(192, 96, 0));
+    EXPECT_EQ(control<TransparentLabel>(w, "文字广告1")->palette().color(QPalette::WindowText), QColor(192, 96, 0));
 }
 
 TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
-    EXPECT_FALSE(w->toppic->pixmap().isNull());
-    EXPECT_FALSE(w->图片框2->pixmap().isNull());
-    EXPECT_FALSE(w->图片框1->pixmap().isNull());
-    EXPECT_TRUE(w->关闭按钮->hasPicture());
-    auto* memoryTick = w->findChild<Timer*>(QStringLiteral("内存时钟"));
+    for (const char* picture : {"toppic", "图片框2", "图片框1"})
+        EXPECT_FALSE(control<PictureBox>(w, picture)->pixmap().isNull()) << picture;
+    EXPECT_TRUE(control<PictureButton>(w, "关闭按钮")->hasPicture());
+    auto* memoryTick = control<Timer>(w, "内存时钟");
     ASSERT_NE(memoryTick, nullptr);
     EXPECT_TRUE(memoryTick->isRunning());
     EXPECT_EQ(memoryTick->interval(), 200);
-    EXPECT_EQ(w->背投时钟->interval(), 60000);
+    EXPECT_EQ(control<Timer>(w, "背投时钟")->interval(), 60000);
 }
 
 TEST_F(MainWindowDesign, MissingSkinFilesGiveEmptyPicturesAndTheWindowStillOpens) {
     std::filesystem::remove_all(app.dir.file("Skins"));
     MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->toppic->pixmap().isNull());
-    EXPECT_FALSE(w->关闭按钮->hasPicture());
-    EXPECT_TRUE(w->关闭按钮->isVisible());
+    EXPECT_TRUE(control<PictureBox>(w, "toppic")->pixmap().isNull());
+    auto* closeButton = control<PictureButton>(w, "关闭按钮");
+    EXPECT_FALSE(closeButton->hasPicture());
+    EXPECT_TRUE(closeButton->isVisible());
 }
 
 TEST_F(MainWindowDesign, ClosingItClosesEveryOtherWindow) {

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "tests/support/control.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/popupmenus.h"
 #include "tests/support/testapp.h"
@@ -14,6 +15,7 @@ namespace veloro {
 namespace {
 
 using Items = std::vector<QString>;
+using test::control;
 
 class OptionsMenu : public ::testing::Test {
 protected:
@@ -22,8 +24,9 @@ protected:
         app.server.clearRequests();
         return w;
     }
-    QAction* item(MainWindow* w, Language language, const char* caption) {
-        for (QAction* a : w->optionsMenus->menu(language)->actions())
+    // An item of the options menu of that design name.
+    QAction* item(MainWindow* w, const char* menu, const char* caption) {
+        for (QAction* a : control<QMenu>(w, menu)->actions())
             if (a->text() == QString::fromUtf8(caption)) return a;
         ADD_FAILURE() << "no item " << caption;
         return nullptr;
@@ -33,20 +36,17 @@ protected:
 
 TEST_F(OptionsMenu, EachLanguageHasItsItemsSeparatorsAndIcons) {
     MainWindow* w = open();
-    QMenu* simplified = w->optionsMenus->menu(Language::SimplifiedChinese);
-    EXPECT_EQ(simplified->objectName(), "选项按钮菜单");
+    QMenu* simplified = control<QMenu>(w, "选项按钮菜单");
     EXPECT_EQ(test::describeMenu(simplified), (Items{"窗口设置 [red]", "软件选项 [red]", "-", "联系客服", "-", "升级程序",
                                                      "关于本程序", "-", "退出 [green]"}));
     ASSERT_NE(simplified->actions()[0]->menu(), nullptr);
     EXPECT_EQ(test::describeMenu(simplified->actions()[0]->menu()), (Items{"置顶", "取消置顶"}));
 
-    QMenu* traditional = w->optionsMenus->menu(Language::TraditionalChinese);
-    EXPECT_EQ(traditional->objectName(), "繁体菜单");
+    QMenu* traditional = control<QMenu>(w, "繁体菜单");
     EXPECT_EQ(test::describeMenu(traditional),
               (Items{"軟件設置 [red]", "-", "聯系客服", "-", "升級程序", "關于本程序", "-", "退出 [green]"}));
 
-    QMenu* english = w->optionsMenus->menu(Language::English);
-    EXPECT_EQ(english->objectName(), "英文菜单");
+    QMenu* english = control<QMenu>(w, "英文菜单");
     EXPECT_EQ(test::describeMenu(english), (Items{"Settings [red]", "-", "Contact us", "-", "Upgrade program",
                                                   "About program", "-", "Quit [green]"}));
     for (QMenu* m : {simplified, traditional, english}) {
@@ -68,11 +68,13 @@ TEST_F(OptionsMenu, TheOptionsButtonAndTheTrayIconsRightButtonPopUpTheMenuOfTheL
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         w->show();
         test::PopupMenuCloser closer;
-        w->选项按钮->click();
+        control<PictureButton>(w, "选项按钮")->click();
         const bool onTopAfterButton = w->windowFlags() & Qt::WindowStaysOnTopHint;
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         w->show();
-        emit w->trayIcon->activated(3);
+        auto* tray = w->findChild<TrayIcon*>();
+        ASSERT_NE(tray, nullptr);
+        emit tray->activated(3);
         EXPECT_EQ(closer.seen, c.menus) << (c.language ? c.language : "missing");
         // The options button takes the window off the top, the tray icon leaves it.
         EXPECT_EQ(onTopAfterButton, c.menus.empty()) << (c.language ? c.language : "missing");
@@ -84,9 +86,9 @@ TEST_F(OptionsMenu, ContactSupportHandsTheLinkUnescapedToTheOpener) {
     MainWindow* w = open();
     app.state.ProgramName = "Veloro 影音";
     app.server.set("/ads/kefuqq.html", "123");
-    item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+    item(w, "选项按钮菜单", "联系客服")->trigger();
     app.server.set("/ads/kefuqq.html", "", 404);
-    item(w, Language::English, "Contact us")->trigger();
+    item(w, "英文菜单", "Contact us")->trigger();
     EXPECT_EQ(app.system.linksOpened, (std::vector<std::string>{"tencent://message/?uin=123&Site=Veloro 影音&Menu=yes",
                                                                 "tencent://message/?uin=&Site=Veloro 影音&Menu=yes"}));
     EXPECT_EQ(app.server.paths(), (std::vector<std::string>{"/ads/kefuqq.html", "/ads/kefuqq.html"}));
@@ -98,7 +100,7 @@ TEST_F(OptionsMenu, ContactSupportKeepsTheLinksPartsWhateverTheServerSays) {
     MainWindow* w = open();
     app.state.ProgramName = "影音&uin=666#x\r\n100%";
     app.server.set("/ads/kefuqq.html", "80 01\r\n&Menu=no#smb://x");
-    item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+    item(w, "选项按钮菜单", "联系客服")->trigger();
     EXPECT_EQ(app.system.linksOpened,
               std::vector<std::string>{"tencent://message/?uin=8001&Site=影音%26uin=666%23x%0D%0A100%25&Menu=yes"});
 }
@@ -122,7 +124,7 @@ TEST_F(OptionsMenu, ContactSupportWithoutAHandlerSaysSoAndShowsTheAccount) {
         app.system.openerReports.clear();
         app.config.write("Language", "1");
         app.server.set("/ads/kefuqq.html", c.account, c.status);
-        item(w, Language::SimplifiedChinese, "联系客服")->trigger();
+        item(w, "选项按钮菜单", "联系客服")->trigger();
         ASSERT_EQ(app.system.openerReports.size(), 1u);
         app.config.write("Language", c.language);
         test::MessageBoxAnswerer boxes;
@@ -145,7 +147,7 @@ TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSte
     QPointer<SidePopupWindow> other = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(other, nullptr);
     app.server.clearRequests();
-    item(w, Language::TraditionalChinese, "升級程序")->trigger();
+    item(w, "繁体菜单", "升級程序")->trigger();
     EXPECT_EQ(app.system.programsStarted, std::vector<std::string>{app.ctx.file("Update")});
     EXPECT_TRUE(main.isNull() || main->isClosed());
     EXPECT_TRUE(other.isNull() || other->isClosed());
@@ -154,7 +156,7 @@ TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSte
 
 TEST_F(OptionsMenu, KeepOnTopItemsDoNothing) {
     MainWindow* w = open();
-    QMenu* windowSettings = w->optionsMenus->menu(Language::SimplifiedChinese)->actions()[0]->menu();
+    QMenu* windowSettings = control<QMenu>(w, "选项按钮菜单")->actions()[0]->menu();
     for (QAction* a : windowSettings->actions()) a->trigger();
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -163,13 +165,12 @@ TEST_F(OptionsMenu, KeepOnTopItemsDoNothing) {
 }
 
 TEST_F(OptionsMenu, EveryExitItemRunsTheExitProcedure) {
-    for (auto [language, caption] : {std::pair{Language::SimplifiedChinese, "退出"},
-                                     std::pair{Language::TraditionalChinese, "退出"},
-                                     std::pair{Language::English, "Quit"}}) {
+    for (auto [menu, caption] :
+         {std::pair{"选项按钮菜单", "退出"}, std::pair{"繁体菜单", "退出"}, std::pair{"英文菜单", "Quit"}}) {
         test::TestApp fresh;
         QPointer<MainWindow> w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         fresh.state.StartupSwitch = "开";  // the local mode: Exit closes the window at once
-        for (QAction* a : w->optionsMenus->menu(language)->actions())
+        for (QAction* a : control<QMenu>(w, menu)->actions())
             if (a->text() == QString::fromUtf8(caption)) a->trigger();
         EXPECT_TRUE(w.isNull() || w->isClosed()) << caption;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
+#include "tests/support/control.h"
 #include "tests/support/testapp.h"
 #include "windows/settings/aboutwindow.h"
 
@@ -15,10 +16,13 @@ namespace veloro {
 namespace {
 
 using Paths = std::vector<std::string>;
+using test::control;
 std::string gbk(const char* utf8) { return *utf8ToGbk(utf8); }
+QString text(const QObject* w, const char* label) { return control<TransparentLabel>(w, label)->text(); }
 
 // The picture a button shows at rest is the skin file's.
-bool showsPicture(test::TestApp& app, PictureButton* button, const char* file) {
+bool showsPicture(test::TestApp& app, const QObject* w, const char* name, const char* file) {
+    PictureButton* button = control<PictureButton>(w, name);
     QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage expected = pictureFromBytes(app.ctx.skinPicture(file)).toImage().convertToFormat(QImage::Format_RGB32);
     return !expected.isNull() && shown == expected;
@@ -40,7 +44,9 @@ protected:
         return app.windows.find<SettingsWindow>();
     }
     SettingsWindow* open() { return open(app.ctx); }
-    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 6)); }
+    static void click(const QObject* w, const char* button) {
+        QTest::mouseClick(control<QAbstractButton>(w, button), Qt::LeftButton, {}, QPoint(6, 6));
+    }
     test::TestApp app;
 };
 
@@ -48,8 +54,8 @@ struct Ticks {
     bool start, simplified, traditional, english, mode1, mode2, mode3, screen, tray;
 };
 Ticks ticks(SettingsWindow* w) {
-    return {w->开机启动->isChecked(), w->简体->isChecked(), w->繁体->isChecked(), w->英语->isChecked(), w->模式1->isChecked(),
-            w->模式2->isChecked(),   w->模式3->isChecked(), w->屏保选择->isChecked(), w->始终置顶4->isChecked()};
+    auto on = [w](const char* box) { return control<CheckBox>(w, box)->isChecked(); };
+    return {on("开机启动"), on("简体"), on("繁体"), on("英语"), on("模式1"), on("模式2"), on("模式3"), on("屏保选择"), on("始终置顶4")};
 }
 bool operator==(const Ticks& a, const Ticks& b) {
     return std::tie(a.start, a.simplified, a.traditional, a.english, a.mode1, a.mode2, a.mode3, a.screen, a.tray) ==
@@ -98,13 +104,13 @@ TEST_F(Settings, WithoutLanguageTheDesignTextsStayAndFirstIsWrittenEmpty) {
     app.state.OpeningLanguage = "3";  // from an earlier opening
     SettingsWindow* w = open();
     EXPECT_EQ(w->windowTitle(), "Veloro网络影音系列设置窗口");
-    EXPECT_EQ(w->透明标签1->text(), "开机启动");
-    EXPECT_EQ(w->透明标签2->text(), "开机启动本程序");
-    EXPECT_EQ(w->透明标签11->text(), "WindowsVista/7/8系统，推荐使用VMR9");
-    EXPECT_EQ(w->透明标签9->text(), "选择合适的渲染器，能有效提升视频画质，重启本软件后生效");
-    for (PictureButton* b : {w->选项按钮, w->关于按钮, w->图形按钮1, w->图形按钮2, w->图形按钮3})
-        EXPECT_FALSE(b->hasPicture()) << b->objectName().toStdString();
-    EXPECT_TRUE(w->关闭按钮->hasPicture());
+    EXPECT_EQ(text(w, "透明标签1"), "开机启动");
+    EXPECT_EQ(text(w, "透明标签2"), "开机启动本程序");
+    EXPECT_EQ(text(w, "透明标签11"), "WindowsVista/7/8系统，推荐使用VMR9");
+    EXPECT_EQ(text(w, "透明标签9"), "选择合适的渲染器，能有效提升视频画质，重启本软件后生效");
+    for (const char* button : {"选项按钮", "关于按钮", "图形按钮1", "图形按钮2", "图形按钮3"})
+        EXPECT_FALSE(control<PictureButton>(w, button)->hasPicture()) << button;
+    EXPECT_TRUE(control<PictureButton>(w, "关闭按钮")->hasPicture());
     EXPECT_EQ(ticks(w), (Ticks{1, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_TRUE(app.server.paths().empty());
     EXPECT_EQ(app.state.OpeningLanguage, "");
@@ -150,16 +156,16 @@ TEST_F(Settings, TextsAndPicturesFollowTheLanguage) {
         store({{"Language", c.code}});
         SettingsWindow* w = open();
         EXPECT_EQ(app.server.paths(), Paths{c.namePage});
-        EXPECT_EQ(w->透明标签1->text(), QString::fromUtf8(c.heading));
-        EXPECT_EQ(w->透明标签11->text(), QString::fromUtf8(c.advice));
-        EXPECT_EQ(w->透明标签13->text(), QString::fromUtf8(c.trayText));
-        EXPECT_EQ(w->透明标签4->text(), "中文简体");
-        EXPECT_EQ(w->取消置顶标签->text(), "中文繁體");
-        EXPECT_EQ(w->取消置顶标签1->text(), "English");
-        EXPECT_TRUE(showsPicture(app, w->选项按钮, c.optionTab));
-        EXPECT_TRUE(showsPicture(app, w->关于按钮, c.aboutTab));
-        EXPECT_TRUE(showsPicture(app, w->图形按钮1, c.confirm));
-        EXPECT_TRUE(showsPicture(app, w->关闭按钮, "CloseA.gif"));
+        EXPECT_EQ(text(w, "透明标签1"), QString::fromUtf8(c.heading));
+        EXPECT_EQ(text(w, "透明标签11"), QString::fromUtf8(c.advice));
+        EXPECT_EQ(text(w, "透明标签13"), QString::fromUtf8(c.trayText));
+        EXPECT_EQ(text(w, "透明标签4"), "中文简体");
+        EXPECT_EQ(text(w, "取消置顶标签"), "中文繁體");
+        EXPECT_EQ(text(w, "取消置顶标签1"), "English");
+        EXPECT_TRUE(showsPicture(app, w, "选项按钮", c.optionTab));
+        EXPECT_TRUE(showsPicture(app, w, "关于按钮", c.aboutTab));
+        EXPECT_TRUE(showsPicture(app, w, "图形按钮1", c.confirm));
+        EXPECT_TRUE(showsPicture(app, w, "关闭按钮", "CloseA.gif"));
         for (TransparentLabel* label : w->findChildren<TransparentLabel*>())
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
         w->close();
@@ -171,13 +177,13 @@ TEST_F(Settings, DesignPlacesColoursAndAFrame) {
     SettingsWindow* w = open();
     EXPECT_EQ(w->geometry(), QRect(50, 50, 552, 352));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(w->开机启动->geometry(), QRect(248, 53, 13, 13));
-    EXPECT_EQ(w->始终置顶4->geometry(), QRect(248, 250, 13, 13));
-    EXPECT_EQ(w->透明标签9->geometry(), QRect(160, 138, 368, 24));
-    EXPECT_EQ(w->图形按钮3->geometry(), QRect(398, 300, 81, 27));
-    EXPECT_EQ(w->图片框2->geometry(), QRect(550, 0, 2, 352));
-    EXPECT_EQ(w->透明标签9->palette().color(QPalette::WindowText), QColor(128, 224, 0));
-    EXPECT_EQ(w->透明标签13->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(control(w, "开机启动")->geometry(), QRect(248, 53, 13, 13));
+    EXPECT_EQ(control(w, "始终置顶4")->geometry(), QRect(248, 250, 13, 13));
+    EXPECT_EQ(control(w, "透明标签9")->geometry(), QRect(160, 138, 368, 24));
+    EXPECT_EQ(control(w, "图形按钮3")->geometry(), QRect(398, 300, 81, 27));
+    EXPECT_EQ(control(w, "图片框2")->geometry(), QRect(550, 0, 2, 352));
+    EXPECT_EQ(control(w, "透明标签9")->palette().color(QPalette::WindowText), QColor(128, 224, 0));
+    EXPECT_EQ(control(w, "透明标签13")->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     QImage shot = w->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(200, 0)), QColor(51, 51, 51));
     EXPECT_EQ(QColor(shot.pixel(200, 1)), QColor(6, 6, 6));
@@ -191,13 +197,13 @@ TEST_F(Settings, DesignPlacesColoursAndAFrame) {
 TEST_F(Settings, ALanguageBoxWritesItsCodeAtTheClickAndCancelKeepsIt) {
     store({{"Language", "1"}});
     SettingsWindow* w = open();
-    click(w->繁体);
+    click(w, "繁体");
     EXPECT_EQ(ticks(w), (Ticks{0, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(app.config.read("Language"), "2");
-    click(w->繁体);  // clearing the box still stores its code
+    click(w, "繁体");  // clearing the box still stores its code
     EXPECT_EQ(ticks(w), (Ticks{0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(app.config.read("Language"), "2");
-    click(w->图形按钮2);
+    click(w, "图形按钮2");
     EXPECT_TRUE(w->isClosed());
     EXPECT_EQ(app.config.read("Language"), "2");
     EXPECT_EQ(app.config.read("Tray"), "");  // nothing applied
@@ -206,8 +212,8 @@ TEST_F(Settings, ALanguageBoxWritesItsCodeAtTheClickAndCancelKeepsIt) {
     // The next opening starts from the stored language: Confirm there restarts nothing.
     SettingsWindow* again = open();
     EXPECT_EQ(app.state.OpeningLanguage, "2");
-    EXPECT_TRUE(again->繁体->isChecked());
-    click(again->图形按钮1);
+    EXPECT_TRUE(control<CheckBox>(again, "繁体")->isChecked());
+    click(again, "图形按钮1");
     EXPECT_TRUE(again->isClosed());
     EXPECT_TRUE(app.system.programsStarted.empty());
     EXPECT_EQ(app.config.read("Tray"), "2");
@@ -216,13 +222,13 @@ TEST_F(Settings, ALanguageBoxWritesItsCodeAtTheClickAndCancelKeepsIt) {
 TEST_F(Settings, RendererBoxesClearEachOtherAndAClearedOneIsNotStored) {
     store({{"Language", "1"}, {"Rendering", "2"}});
     SettingsWindow* w = open();
-    click(w->模式1);
-    EXPECT_TRUE(w->模式1->isChecked());
-    EXPECT_FALSE(w->模式2->isChecked());
+    click(w, "模式1");
+    EXPECT_TRUE(control<CheckBox>(w, "模式1")->isChecked());
+    EXPECT_FALSE(control<CheckBox>(w, "模式2")->isChecked());
     EXPECT_EQ(app.config.read("Rendering"), "2");  // stored only by Apply
-    click(w->模式1);
+    click(w, "模式1");
     EXPECT_EQ(ticks(w), (Ticks{0, 1, 0, 0, 0, 0, 0, 0, 0}));
-    click(w->图形按钮3);
+    click(w, "图形按钮3");
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(app.config.read("Rendering"), "2");
 }
@@ -230,11 +236,11 @@ TEST_F(Settings, RendererBoxesClearEachOtherAndAClearedOneIsNotStored) {
 TEST_F(Settings, ApplyStoresTheBoxesAndTheWindowStaysOpen) {
     store({{"Language", "3"}, {"Tray", "1"}});
     SettingsWindow* w = open();
-    click(w->开机启动);
-    click(w->始终置顶4);
-    click(w->模式2);
-    click(w->屏保选择);
-    click(w->图形按钮3);
+    click(w, "开机启动");
+    click(w, "始终置顶4");
+    click(w, "模式2");
+    click(w, "屏保选择");
+    click(w, "图形按钮3");
     EXPECT_FALSE(w->isClosed());
     EXPECT_EQ(app.config.read("Start"), "1");
     EXPECT_EQ(app.config.read("Tray"), "2");
@@ -248,14 +254,14 @@ TEST_F(Settings, ApplyStoresTheBoxesAndTheWindowStaysOpen) {
 TEST_F(Settings, ALanguageThatCameBackToItsOpeningValueRestartsNothing) {
     store({{"Language", "1"}});
     SettingsWindow* w = open();
-    click(w->英语);
-    click(w->简体);
-    click(w->图形按钮3);
+    click(w, "英语");
+    click(w, "简体");
+    click(w, "图形按钮3");
     EXPECT_TRUE(app.system.programsStarted.empty());
     EXPECT_EQ(app.system.endProcessCalls, 0);
 
-    click(w->英语);
-    click(w->图形按钮1);
+    click(w, "英语");
+    click(w, "图形按钮1");
     EXPECT_EQ(app.system.programsStarted, Paths{app.dir.file("veloro")});
     EXPECT_EQ(app.system.endProcessCalls, 1);
 }
@@ -263,11 +269,11 @@ TEST_F(Settings, ALanguageThatCameBackToItsOpeningValueRestartsNothing) {
 TEST_F(Settings, CloseButtonAndEscapeCloseWithoutApplying) {
     store({{"Language", "1"}});
     SettingsWindow* w = open();
-    click(w->开机启动);
-    click(w->关闭按钮);
+    click(w, "开机启动");
+    click(w, "关闭按钮");
     EXPECT_TRUE(w->isClosed());
     SettingsWindow* again = open();
-    click(again->开机启动);
+    click(again, "开机启动");
     QTest::keyClick(again, Qt::Key_Escape);
     EXPECT_TRUE(again->isClosed());
     EXPECT_EQ(app.config.read("Start"), "");
@@ -282,18 +288,18 @@ TEST_F(Settings, TheTabsSwitchBetweenTheTwoPagesLeavingOneOpen) {
         return std::string(app.windows.find<SettingsWindow>() ? "settings" : "") +
                (app.windows.find<AboutWindow>() ? "about" : "");
     };
-    click(first->关于按钮);
+    click(first, "关于按钮");
     seen.push_back(openNow());
     AboutWindow* about = app.windows.find<AboutWindow>();
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isModal());
-    click(about->选项按钮);
+    click(about, "选项按钮");
     seen.push_back(openNow());
     SettingsWindow* settings = app.windows.find<SettingsWindow>();
     ASSERT_NE(settings, nullptr);
     EXPECT_NE(settings, first);
     EXPECT_TRUE(settings->isModal());
-    click(settings->图形按钮2);
+    click(settings, "图形按钮2");
     seen.push_back(openNow());
     EXPECT_EQ(seen, (Paths{"about", "settings", ""}));
     EXPECT_TRUE(first->isClosed());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/control.h"
 #include "tests/support/recordingservices.h"
 #include "tests/support/tempdir.h"
 #include "tools/update/aptupgrade.h"
@@ -49,6 +50,9 @@ struct UpdaterRun {
         updater->start();
     }
     UpdateWindow& window() { return updater->window(); }
+    QProgressBar* bar() { return test::control<QProgressBar>(&window(), "进度条"); }
+    TransparentLabel* status() { return test::control<TransparentLabel>(&window(), "状态标签"); }
+    PictureButton* ok() { return test::control<PictureButton>(&window(), "确定按钮"); }
 };
 
 class UpdaterInLanguage : public ::testing::TestWithParam<Language> {};
@@ -61,7 +65,7 @@ TEST_P(UpdaterInLanguage, ShowsThePackageSystemsStepAndProgressInTheLanguage) {
     UpdateWindow& w = run.window();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), qtext(updatetexts::kTitle[language]));
-    EXPECT_EQ(w.标题标签->text(), qtext(updatetexts::kTitle[language]));
+    EXPECT_EQ(test::control<TransparentLabel>(&w, "标题标签")->text(), qtext(updatetexts::kTitle[language]));
 
     struct {
         PackageUpgrade::Step step;
@@ -72,13 +76,13 @@ TEST_P(UpdaterInLanguage, ShowsThePackageSystemsStepAndProgressInTheLanguage) {
                        {PackageUpgrade::Step::Installing, 81, updatetexts::kInstalling}};
     for (const auto& s : steps) {
         run.upgrade->report(s.step, s.percent);
-        EXPECT_EQ(w.进度条->value(), s.percent);
-        EXPECT_EQ(w.状态标签->text(), qtext(s.text[language]));
+        EXPECT_EQ(run.bar()->value(), s.percent);
+        EXPECT_EQ(run.status()->text(), qtext(s.text[language]));
     }
-    EXPECT_TRUE(w.确定按钮->isHidden()) << "nothing to confirm while the upgrade runs";
-    EXPECT_TRUE(w.进度条->isVisible());
+    EXPECT_TRUE(run.ok()->isHidden()) << "nothing to confirm while the upgrade runs";
+    EXPECT_TRUE(run.bar()->isVisible());
     run.upgrade->report(PackageUpgrade::Step::Installing, 70);
-    EXPECT_EQ(w.进度条->value(), 81) << "the bar never runs back";
+    EXPECT_EQ(run.bar()->value(), 81) << "the bar never runs back";
     EXPECT_TRUE(run.system.programsStarted.empty());
 }
 
@@ -91,7 +95,7 @@ TEST(Updater, AnUpgradeStartsTheNewVersionAtOnce) {
     run.upgrade->end(PackageUpgrade::Outcome::Upgraded);
     EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"});
     EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(run.window().进度条->value(), 100);
+    EXPECT_EQ(run.bar()->value(), 100);
     EXPECT_FALSE(run.window().isVisible()) << "the new version takes over";
 }
 
@@ -107,13 +111,13 @@ TEST(Updater, NothingNewerOrAFailureIsToldAndTheVersionThereStartsOnceConfirmed)
         run.upgrade->report(PackageUpgrade::Step::Downloading, 30);
         run.upgrade->end(c.outcome);
         UpdateWindow& w = run.window();
-        EXPECT_EQ(w.状态标签->text(), qtext(c.text[Language::English]));
+        EXPECT_EQ(run.status()->text(), qtext(c.text[Language::English]));
         EXPECT_TRUE(run.system.programsStarted.empty()) << "the user reads the message first";
         run.upgrade->report(PackageUpgrade::Step::Installing, 90);
-        EXPECT_EQ(w.状态标签->text(), qtext(c.text[Language::English])) << "a late step does not hide the outcome";
-        ASSERT_TRUE(w.确定按钮->isVisible());
-        QTest::mouseClick(w.确定按钮, Qt::LeftButton);
-        QTest::mouseClick(w.确定按钮, Qt::LeftButton);
+        EXPECT_EQ(run.status()->text(), qtext(c.text[Language::English])) << "a late step does not hide the outcome";
+        ASSERT_TRUE(run.ok()->isVisible());
+        QTest::mouseClick(run.ok(), Qt::LeftButton);
+        QTest::mouseClick(run.ok(), Qt::LeftButton);
         EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"}) << "started once";
         EXPECT_EQ(done.count(), 1);
         EXPECT_FALSE(w.isVisible());
@@ -135,11 +139,11 @@ TEST(Updater, AFolderOfNoPackageSendsTheUserToTheWebSite) {
     UpdaterRun run(QString(), Language::TraditionalChinese);
     EXPECT_EQ(run.upgradesMade, 0) << "no package system for a folder that is no package's";
     EXPECT_EQ(run.system.linksOpened, std::vector<std::string>{kWebsite});
-    EXPECT_TRUE(run.window().状态标签->text().startsWith(qtext(updatetexts::kWebsite[Language::TraditionalChinese]) +
-                                                         QString::fromStdString(kWebsite)));
+    EXPECT_TRUE(run.status()->text().startsWith(qtext(updatetexts::kWebsite[Language::TraditionalChinese]) +
+                                                QString::fromStdString(kWebsite)));
     EXPECT_TRUE(run.system.programsStarted.empty());
-    EXPECT_TRUE(run.window().进度条->isHidden()) << "no upgrade, no progress";
-    QTest::mouseClick(run.window().确定按钮, Qt::LeftButton);
+    EXPECT_TRUE(run.bar()->isHidden()) << "no upgrade, no progress";
+    QTest::mouseClick(run.ok(), Qt::LeftButton);
     EXPECT_EQ(run.system.programsStarted, std::vector<std::string>{kFolder + "/veloro"});
 }
 
@@ -147,7 +151,7 @@ TEST(Updater, AWebSiteThatIsNoWebAddressIsNotOpened) {
     for (const std::string website : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
         UpdaterRun run(QString(), Language::English, website);
         EXPECT_TRUE(run.system.linksOpened.empty()) << website;
-        EXPECT_TRUE(run.window().确定按钮->isVisible()) << "the version there still starts once confirmed";
+        EXPECT_TRUE(run.ok()->isVisible()) << "the version there still starts once confirmed";
     }
 }
 
