@@ -9,6 +9,7 @@
 #include "windows/common/appcontext.h"
 #include "windows/common/browsersetup.h"
 #include "platform/ui/windowregistry.h"
+#include "windows/main/mainwindow.h"
 #include "windows/main/sessionwindows.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"
@@ -42,6 +43,13 @@ struct TestApp {
     AppContext ctx{dir.path(), "veloro", "http://127.0.0.1:1/site/", config, pages, system, session, windows};
     RunState& state = SessionTestAccess::values(session);
 };
+
+// Starts the run as the program does: the start-up opens the main window, which is not there
+// when the start-up found no network.
+inline MainWindow* startUp(AppContext& ctx) {
+    ctx.session.startUp();
+    return ctx.windows.find<MainWindow>();
+}
 
 // The same program folder, settings and services against another server, with a session of
 // its own.

@@ -28,6 +28,18 @@ protected:
         return makeTextAdvertisement(app.ctx, bar.get(), 2);
     }
     bool shown(TransparentLabel* l) { return !l->isHidden(); }
+    // The player's advertisement as the session shows it: a new window of the main browser opens
+    // the player, whose advertisement follows.
+    TransparentLabel* shownInPlayer() {
+        app.server.set("/ads/wz2kg.html", kOnGbk);
+        WindowMarkers(app.config).resetAtStart();
+        EXPECT_TRUE(app.session.routeNewWindow("http://127.0.0.1:1/film.html"));
+        auto* player = app.windows.find<PlayerWindow>();
+        if (!player) return nullptr;
+        auto* ad = control<TransparentLabel>(player, "文字广告2");
+        if (ad && !shown(ad)) ADD_FAILURE() << "the advertisement is not shown";
+        return ad;
+    }
     test::TestApp app;
     std::unique_ptr<QWidget> bar;
 };
@@ -39,14 +51,8 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     EXPECT_EQ(l->objectName(), "文字广告2");
     EXPECT_EQ(l->geometry(), QRect(464, 4, 360, 24));
     EXPECT_FALSE(shown(l));
-    // A new window of the main browser opens the player, whose advertisement follows.
-    WindowMarkers(app.config).resetAtStart();
-    ASSERT_TRUE(app.session.routeNewWindow("http://127.0.0.1:1/film.html"));
-    auto* player = app.windows.find<PlayerWindow>();
-    ASSERT_NE(player, nullptr);
-    TransparentLabel* ad = control<TransparentLabel>(player, "文字广告2");
+    TransparentLabel* ad = shownInPlayer();
     ASSERT_NE(ad, nullptr);
-    EXPECT_TRUE(shown(ad));
     EXPECT_EQ(ad->text(), "新片");
     EXPECT_EQ(ad->palette().color(QPalette::WindowText), QColor(192, 96, 0));
     EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html", "/ads/ads2rn.html"}));
@@ -54,8 +60,9 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
 
 TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
     app.server.set("/ads/ads2dz.html", "http://example.test/promo?a=1&b=\xB6\xFE");  // GBK
-    TransparentLabel* l = label();
-    l->show();
+    TransparentLabel* l = shownInPlayer();
+    ASSERT_NE(l, nullptr);
+    app.server.clearRequests();
     QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(app.system.linksOpened, Paths{"http://example.test/promo?a=1&b=二"});
     EXPECT_EQ(app.server.paths(), Paths{"/ads/ads2dz.html"});
@@ -65,8 +72,9 @@ TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {
 }
 
 TEST_F(TextAdvertisement, APressOpensWebAddressesAlone) {
-    TransparentLabel* l = label();
-    l->show();
+    TransparentLabel* l = shownInPlayer();
+    ASSERT_NE(l, nullptr);
+    app.server.clearRequests();
     const Paths refused = {"file:///etc/passwd", "javascript:alert(document.cookie)", "FILE:/tmp/x",
                            " vbscript:msgbox(1)", "data:text/html,<script>alert(1)</script>", "www.example.test",
                            "/home/user/run.sh", "smb://share.example/public/run.desktop", "sftp://host.example/",
@@ -92,7 +100,7 @@ protected:
         app.config.write("Language", "1");
         app.server.set("/ads/ksqd.html", kOffGbk);
         app.server.set("/ads/ytkg.html", sideSwitch);
-        EXPECT_NE(app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx), nullptr);
+        EXPECT_NE(test::startUp(app.ctx), nullptr);
         return app.windows.find<SidePopupWindow>();
     }
     test::TestApp app;
@@ -151,7 +159,7 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     app.server.set("/ads/ttkg.html", kOnGbk);
     app.server.set("/ads/rjyyqz.html", kOffGbk);
     app.server.set("/ads/ksqd.html", "");
-    auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* main = test::startUp(app.ctx);
     app.state.StartupSwitch = "关";
     app.session.exit();
     EXPECT_FALSE(main->isVisible());
@@ -171,7 +179,7 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
 TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
     app.server.set("/ads/ttkg.html", kOnGbk);
     app.server.set("/ads/ksqd.html", "");
-    auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    auto* main = test::startUp(app.ctx);
     ASSERT_NE(app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QString()), nullptr);
     main->hide();
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
@@ -185,7 +193,7 @@ TEST_F(Popups, TheExitPopupsEndClosesEveryOpenWindow) {
 TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
     app.server.set("/ads/ttkg.html", "");
     app.server.set("/ads/ksqd.html", "");
-    app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    test::startUp(app.ctx);
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().isEmpty());

@@ -122,7 +122,7 @@ TEST_F(Backdrop, ContextMenusByLanguageActOnItsOwnBrowser) {
 class BackdropTimer : public ::testing::Test {
 protected:
     void SetUp() override {
-        main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+        main = test::startUp(app.ctx);
         ASSERT_NE(main, nullptr);
         timer = control<Timer>(main, "背投时钟");
         ASSERT_NE(timer, nullptr);
@@ -198,7 +198,7 @@ TEST_F(BackdropTimer, SwitchOffStopsItAndAnyOtherTextLeavesItTickingWithoutEffec
 
 TEST(MemoryTimer, TrimsTheWorkingSetEveryTwoHundredMilliseconds) {
     test::TestApp app;
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     auto* tick = w->findChild<Timer*>(QStringLiteral("内存时钟"));
     ASSERT_NE(tick, nullptr);
     EXPECT_EQ(tick->interval(), 200);

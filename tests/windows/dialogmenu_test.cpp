@@ -34,7 +34,7 @@ protected:
 
 TEST_F(DialogMenu, SettingsAndAboutItemsOfEachLanguageOpenTheirPageModal) {
     app.config.write("Language", "1");
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     struct Case {
         const char *menu, *settings, *about;
     };

@@ -29,7 +29,7 @@ struct Started {
     // trayHost: the desktop has a tray to show the icon in.
     explicit Started(const std::string& startupSwitch, bool trayHost = true) {
         app->config.write("Language", "1");
-        window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
+        window = test::startUp(app->ctx);
         tray()->setHostCheck([trayHost] { return trayHost; });
         app->state.StartupSwitch = startupSwitch;
         app->server.clearRequests();

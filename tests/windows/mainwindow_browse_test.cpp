@@ -32,7 +32,7 @@ class MainWindowBrowse : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int n = 1; n <= 4; ++n) app.server.set("/ads/wz" + std::to_string(n) + "kg.html", kOffGbk);
-        main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);  // the design look
+        main = test::startUp(app.ctx);  // the design look
         main->move(100, 60);
         app.config.write("Language", "1");
         app.state.ProgramName = "维洛影音";
@@ -96,7 +96,7 @@ TEST_F(MainWindowBrowse, NewWindowMarkersDecideWhatIsClosedAndWhetherThePlayerOp
     };
     for (const Case& c : cases) {
         test::TestApp fresh;
-        auto* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        auto* w = test::startUp(fresh.ctx);
         if (std::string(c.playerOpen ? c.playerOpen : "") == "2")
             fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         if (std::string(c.appWindows ? c.appWindows : "") == "2")
@@ -228,7 +228,7 @@ TEST_F(MainWindowBrowse, ColumnMarkersStopCloseAndRecord) {
     for (const Case& c : cases) {
         test::TestApp fresh;
         fresh.server.set("/ads/wz3kg.html", kOffGbk);
-        auto* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        auto* w = test::startUp(fresh.ctx);
         fresh.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         AppWindow* previous = fresh.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
         std::filesystem::remove(fresh.config.path());

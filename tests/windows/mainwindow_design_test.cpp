@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(MainWindowDesign, ControlsHaveTheirNamesPlacesAndVisibility) {
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->geometry(), QRect(50, 50, 984, 624));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
@@ -51,7 +51,7 @@ TEST_F(MainWindowDesign, ControlsHaveTheirNamesPlacesAndVisibility) {
 }
 
 TEST_F(MainWindowDesign, ColumnsCarryTheirDesignCaptionsAndColours) {
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     struct Column {
         const char* label;
         const char* caption;
@@ -68,7 +68,7 @@ TEST_F(MainWindowDesign, ColumnsCarryTheirDesignCaptionsAndColours) {
 }
 
 TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     for (const char* picture : {"toppic", "图片框2", "图片框1"})
         EXPECT_FALSE(control<PictureBox>(w, picture)->pixmap().isNull()) << picture;
     EXPECT_TRUE(control<PictureButton>(w, "关闭按钮")->hasPicture());
@@ -81,7 +81,7 @@ TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
 
 TEST_F(MainWindowDesign, MissingSkinFilesGiveEmptyPicturesAndTheWindowStillOpens) {
     std::filesystem::remove_all(app.dir.file("Skins"));
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(control<PictureBox>(w, "toppic")->pixmap().isNull());
     auto* closeButton = control<PictureButton>(w, "关闭按钮");
@@ -94,7 +94,7 @@ TEST_F(MainWindowDesign, ClosingItClosesEveryOtherWindow) {
     public:
         Other() : Window({{100, 100}, "other", false}) {}
     };
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    MainWindow* w = test::startUp(app.ctx);
     ASSERT_NE(app.windows.open<Other>(WindowRegistry::Mode::Modeless), nullptr);
     w->close();
     EXPECT_EQ(app.windows.find<Other>(), nullptr);

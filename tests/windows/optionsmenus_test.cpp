@@ -20,7 +20,7 @@ using test::control;
 class OptionsMenu : public ::testing::Test {
 protected:
     MainWindow* open() {
-        MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+        MainWindow* w = test::startUp(app.ctx);
         app.server.clearRequests();
         return w;
     }
@@ -64,7 +64,7 @@ TEST_F(OptionsMenu, TheOptionsButtonAndTheTrayIconsRightButtonPopUpTheMenuOfTheL
                           Case{"3.0", {"英文菜单", "英文菜单"}}, Case{nullptr, {}}, Case{"4", {}}}) {
         test::TestApp fresh;
         if (c.language) fresh.config.write("Language", c.language);
-        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        MainWindow* w = test::startUp(fresh.ctx);
         w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         w->show();
         test::PopupMenuCloser closer;
@@ -168,7 +168,7 @@ TEST_F(OptionsMenu, EveryExitItemRunsTheExitProcedure) {
     for (auto [menu, caption] :
          {std::pair{"选项按钮菜单", "退出"}, std::pair{"繁体菜单", "退出"}, std::pair{"英文菜单", "Quit"}}) {
         test::TestApp fresh;
-        QPointer<MainWindow> w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        QPointer<MainWindow> w = test::startUp(fresh.ctx);
         fresh.state.StartupSwitch = "开";  // the local mode: Exit closes the window at once
         for (QAction* a : control<QMenu>(w, menu)->actions())
             if (a->text() == QString::fromUtf8(caption)) a->trigger();

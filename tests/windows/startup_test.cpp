@@ -37,7 +37,7 @@ protected:
         app.server.set("/ads/btkg.html", kOnGbk);
         app.server.set("/ads/ytkg.html", kOffGbk);
     }
-    MainWindow* open() { return app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx); }
+    MainWindow* open() { return test::startUp(app.ctx); }
     // The pages fetched by the shell itself, not those the browsers load.
     Paths fetched() {
         Paths out;
@@ -115,7 +115,7 @@ TEST_F(StartUp, EveryStartHoldsTheScreenSaverOffWhileTheBoxIsTicked) {
         test::TestApp fresh;
         if (c.screen) fresh.config.write("Screen", c.screen);
         fresh.server.set("/ads/ksqd.html", kOnGbk);
-        ASSERT_NE(fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx), nullptr);
+        ASSERT_NE(test::startUp(fresh.ctx), nullptr);
         EXPECT_EQ(fresh.system.screenSaver, c.calls) << (c.screen ? c.screen : "missing");
     }
 }
@@ -130,7 +130,7 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
         test::TestApp fresh;
         if (c.language) fresh.config.write("Language", c.language);
         fresh.server.set("/ads/ksqd.html", c.startupBody);
-        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, fresh.ctx);
+        MainWindow* w = test::startUp(fresh.ctx);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(fresh.server.paths(), Paths{"/ads/ksqd.html"}) << (c.language ? c.language : "missing");
         EXPECT_EQ(w->windowTitle(), "");
@@ -147,7 +147,7 @@ TEST_F(StartUp, TheLoadingBrowserStaysOutOfSightUntilTheStartUpSwitchDecides) {
         test::TestApp fresh;
         fresh.config.write("Language", "1");
         test::HeldServer slow(fresh);
-        MainWindow* w = fresh.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, slow.ctx);
+        MainWindow* w = test::startUp(slow.ctx);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
         Browser* loading = control<Browser>(w, "WebBrowser2");

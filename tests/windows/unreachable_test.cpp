@@ -107,7 +107,7 @@ TEST(UnreachablePage, TheMainWindowShowsItWhenTheStartUpSwitchFindsNoServer) {
     const std::string service = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
     test::OtherServer down(app, service, {1000, 1000});
     setUpBrowsers(down.ctx);
-    MainWindow* w = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, down.ctx);
+    MainWindow* w = test::startUp(down.ctx);
     ASSERT_NE(w, nullptr);
     w->show();
     Browser* browser = test::control<Browser>(w, "WebBrowser1");
