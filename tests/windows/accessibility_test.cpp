@@ -12,6 +12,7 @@
 #include "platform/system/gbk.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window.h"
+#include "tests/support/control.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/browse/appwindow.h"
@@ -21,6 +22,8 @@
 
 namespace veloro {
 namespace {
+
+using test::control;
 
 QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
 
@@ -241,11 +244,12 @@ TEST_F(WindowNames, TheDialogsButtonsAndBoxesInEachLanguage) {
         app.config.write("Language", c.language);
         auto* settings = app.windows.open<SettingsWindow>(WindowRegistry::Mode::Modeless, app.ctx);
         ASSERT_NE(settings, nullptr);
-        const QStringList names{name(settings->关闭按钮),  name(settings->选项按钮),  name(settings->关于按钮),
-                                name(settings->图形按钮1), name(settings->图形按钮2), name(settings->图形按钮3)};
+        QStringList names;
+        for (const char* button : {"关闭按钮", "选项按钮", "关于按钮", "图形按钮1", "图形按钮2", "图形按钮3"})
+            names << name(control<PictureButton>(settings, button));
         EXPECT_EQ(names, c.buttons);
-        EXPECT_EQ(name(settings->开机启动), c.startBox);
-        EXPECT_EQ(name(settings->繁体), "中文繁體");
+        EXPECT_EQ(name(control<CheckBox>(settings, "开机启动")), c.startBox);
+        EXPECT_EQ(name(control<CheckBox>(settings, "繁体")), "中文繁體");
         EXPECT_EQ(name(settings), settings->windowTitle());
         settings->close();
         QCoreApplication::processEvents();
@@ -256,14 +260,14 @@ TEST_F(WindowNames, SettingsTabRunsFromTheTabsThroughTheBoxesToTheBottomButtons)
     app.config.write("Language", "1");
     auto* s = app.windows.open<SettingsWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(s, nullptr);
-    const QWidget* expected[] = {s->关闭按钮, s->选项按钮, s->关于按钮, s->开机启动, s->简体, s->繁体, s->英语,
-                                 s->模式1,   s->模式2,   s->模式3,   s->屏保选择, s->始终置顶4, s->图形按钮1,
-                                 s->图形按钮2, s->图形按钮3, s->关闭按钮};
-    QWidget* w = s->关闭按钮;
+    const char* const expected[] = {"关闭按钮", "选项按钮", "关于按钮", "开机启动", "简体", "繁体", "英语", "模式1",
+                                    "模式2", "模式3", "屏保选择", "始终置顶4", "图形按钮1", "图形按钮2", "图形按钮3",
+                                    "关闭按钮"};
+    QWidget* w = control(s, expected[0]);
     for (size_t i = 1; i < std::size(expected); ++i) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus) || w->isHidden());
-        EXPECT_EQ(w, expected[i]) << i << " " << w->objectName().toStdString();
+        EXPECT_EQ(w, control(s, expected[i])) << i << " " << w->objectName().toStdString();
     }
 }
 
@@ -271,13 +275,16 @@ TEST_F(WindowNames, AboutsLinksAreLinksThatPressLikeTheMouse) {
     app.config.write("Language", "3");
     auto* about = app.windows.open<AboutWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(accessible(about->版本7)->role(), QAccessible::Link);
-    EXPECT_EQ(accessible(about->版本1)->role(), QAccessible::Link);
-    EXPECT_EQ(name(about->版本1), "Contact Us");
-    ASSERT_TRUE(press(about->版本7));
+    auto* website = control<TransparentLabel>(about, "版本7");
+    auto* contact = control<TransparentLabel>(about, "版本1");
+    EXPECT_EQ(accessible(website)->role(), QAccessible::Link);
+    EXPECT_EQ(accessible(contact)->role(), QAccessible::Link);
+    EXPECT_EQ(name(contact), "Contact Us");
+    ASSERT_TRUE(press(website));
     QCoreApplication::processEvents();
     EXPECT_EQ(app.system.linksOpened, std::vector<std::string>{app.ctx.websiteAddress});
-    EXPECT_EQ(accessible(about->LOGO)->parent(), accessible(about)) << "the picture's parent stays the window";
+    auto* logo = control<PictureBox>(about, "LOGO");
+    EXPECT_EQ(accessible(logo)->parent(), accessible(about)) << "the picture's parent stays the window";
     EXPECT_FALSE(treeChildren(about).contains("LOGO"));
 }
 
@@ -286,24 +293,25 @@ TEST_F(WindowNames, TheAppWindowsMaximizeButtonSaysWhatItDoesNext) {
     app.config.write("APPCenterMaximize", "1");
     auto* window = app.windows.open<AppWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(name(window->最小化按钮), "最小化");
-    EXPECT_EQ(name(window->关闭按钮), "關閉");
-    EXPECT_EQ(name(window->最大化按钮), "最大化");
-    EXPECT_FALSE(treeChildren(window->toppic).contains("选项按钮")) << "the hidden options button";
-    window->最大化按钮->click();
-    EXPECT_EQ(name(window->最大化按钮), "還原");
-    window->最大化按钮->click();
-    EXPECT_EQ(name(window->最大化按钮), "最大化");
+    auto* maximize = control<PictureButton>(window, "最大化按钮");
+    EXPECT_EQ(name(control<PictureButton>(window, "最小化按钮")), "最小化");
+    EXPECT_EQ(name(control<PictureButton>(window, "关闭按钮")), "關閉");
+    EXPECT_EQ(name(maximize), "最大化");
+    EXPECT_FALSE(treeChildren(control(window, "toppic")).contains("选项按钮")) << "the hidden options button";
+    maximize->click();
+    EXPECT_EQ(name(maximize), "還原");
+    maximize->click();
+    EXPECT_EQ(name(maximize), "最大化");
 }
 
 TEST_F(WindowNames, ThePlayersCoveredMaximizePictureIsLeftOut) {
     app.config.write("Language", "3");
     auto* player = app.windows.open<PlayerWindow>(WindowRegistry::Mode::Modeless, app.ctx, QString());
     ASSERT_NE(player, nullptr);
-    const QStringList bar = treeChildren(player->toppic);
+    const QStringList bar = treeChildren(control<PictureBox>(player, "toppic"));
     EXPECT_EQ(bar.count("最大化按钮1"), 1);
     EXPECT_EQ(bar.count("最大化按钮"), 0);
-    EXPECT_EQ(name(player->最大化按钮1), "Maximize");
+    EXPECT_EQ(name(control<PictureButton>(player, "最大化按钮1")), "Maximize");
 }
 
 TEST_F(WindowNames, ThePopupsCloseButtonsAreNamed) {
@@ -311,8 +319,9 @@ TEST_F(WindowNames, ThePopupsCloseButtonsAreNamed) {
     app.server.set("/ads/ttkg.html", *utf8ToGbk("开"));
     auto* exitPopup = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(exitPopup, nullptr);
-    EXPECT_EQ(name(exitPopup->图形按钮1), "Close");
-    EXPECT_EQ(accessible(exitPopup->图形按钮1)->role(), QAccessible::Button);
+    auto* closeButton = control<PictureButton>(exitPopup, "图形按钮1");
+    EXPECT_EQ(name(closeButton), "Close");
+    EXPECT_EQ(accessible(closeButton)->role(), QAccessible::Button);
 }
 
 }  // namespace

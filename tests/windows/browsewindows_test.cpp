@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
-#include "core/language.h"
+#include "tests/support/control.h"
 #include "tests/support/designcheck.h"
 #include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
@@ -22,6 +22,7 @@ using test::kOffGbk;
 using Paths = std::vector<std::string>;
 
 using test::ControlCase;
+using test::control;
 using test::expectControls;
 
 // The frame the three windows share.
@@ -76,8 +77,8 @@ TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
                                       {"最大化按钮", "toppic", {925, 4, 26, 20}, true},
                                       {"WebBrowser2", "", {0, 28, 984, 596}, true},
                                       {"WebBrowser10", "", {2, 28, 72, 76}, false}}));
-    EXPECT_TRUE(player->最大化按钮1->hasPicture());
-    EXPECT_FALSE(player->最大化按钮->hasPicture());
+    EXPECT_TRUE(control<PictureButton>(player, "最大化按钮1")->hasPicture());
+    EXPECT_FALSE(control<PictureButton>(player, "最大化按钮")->hasPicture());
 
     AppWindow* appWindow = openApp();
     expectControls(appWindow, withFrame({{"APP应用名称", "toppic", {33, 4, 199, 24}, true},
@@ -86,7 +87,7 @@ TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
                                          {"WebBrowser1", "", {2, 28, 72, 76}, false},
                                          {"WebBrowser应用专用", "", {200, 96, 72, 76}, false},  // under the loading page
                                          {"超文本浏览框1", "", {0, 28, 984, 596}, true}}));
-    EXPECT_EQ(url(appWindow->超文本浏览框1), loadingPage());
+    EXPECT_EQ(url(control<HtmlView>(appWindow, "超文本浏览框1")), loadingPage());
 
     SecondAppWindow* second = openSecond(page());
     expectControls(second, withFrame({{"APP应用名称", "toppic", {33, 4, 127, 24}, true},
@@ -95,8 +96,8 @@ TEST_F(BrowseWindows, EachWindowHasTheSharedFrameAndItsOwnControls) {
                                       {"WebBrowser1", "", {0, 28, 984, 596}, false},
                                       {"超文本浏览框1", "", {0, 28, 984, 596}, true}}));
     for (SkinnedWindow* w : std::initializer_list<SkinnedWindow*>{player, appWindow, second}) {
-        EXPECT_FALSE(w->toppic->pixmap().isNull());
-        EXPECT_TRUE(w->关闭按钮->hasPicture());
+        EXPECT_FALSE(control<PictureBox>(w, "toppic")->pixmap().isNull());
+        EXPECT_TRUE(control<PictureButton>(w, "关闭按钮")->hasPicture());
     }
 }
 
@@ -108,22 +109,24 @@ TEST_F(BrowseWindows, ThePlayerRecordsItselfOpenLoadsTheLinkBehindTheLoadingPage
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(app.config.read("PlayerWindows"), "2");
     EXPECT_EQ(app.config.read("PlayerOpen"), "2");
-    EXPECT_EQ(url(w->WebBrowser10), page());
-    EXPECT_EQ(url(w->WebBrowser2), loadingPage());
-    EXPECT_FALSE(w->WebBrowser10->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->WebBrowser10->isVisible(); }, 30000));
-    EXPECT_FALSE(w->WebBrowser2->isVisible());
+    Browser* requested = control<Browser>(w, "WebBrowser10");
+    Browser* loading = control<Browser>(w, "WebBrowser2");
+    EXPECT_EQ(url(requested), page());
+    EXPECT_EQ(url(loading), loadingPage());
+    EXPECT_FALSE(requested->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested->isVisible(); }, 30000));
+    EXPECT_FALSE(loading->isVisible());
     // Hidden, the loading page's animation would keep the engine drawing for nothing.
-    EXPECT_EQ(w->WebBrowser2->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
-    EXPECT_EQ(w->WebBrowser10->geometry(), QRect(0, 28, 984, 596));
+    EXPECT_EQ(loading->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    EXPECT_EQ(requested->geometry(), QRect(0, 28, 984, 596));
     EXPECT_EQ(app.server.paths().front(), "/ads/wz2kg.html");
 
-    w->最小化按钮->click();
-    w->最大化按钮1->click();
-    w->最大化按钮->click();
+    control<PictureButton>(w, "最小化按钮")->click();
+    control<PictureButton>(w, "最大化按钮1")->click();
+    control<PictureButton>(w, "最大化按钮")->click();
     EXPECT_EQ(app.config.read("PlayerWindows"), "2");
     EXPECT_EQ(w->size(), QSize(984, 624));
-    w->关闭按钮->click();
+    control<PictureButton>(w, "关闭按钮")->click();
     EXPECT_EQ(app.windows.find<PlayerWindow>(), nullptr);
     EXPECT_EQ(app.config.read("PlayerWindows"), "1");
     EXPECT_EQ(app.config.read("PlayerOpen"), "1");
@@ -135,8 +138,8 @@ TEST_F(BrowseWindows, WithNoHoveredLinkTheNewWindowsOpenTheRequestedAddress) {
     app.session.routeApplicationNewWindow(requested.toStdString());
     ASSERT_NE(app.windows.find<PlayerWindow>(), nullptr);
     ASSERT_NE(app.windows.find<SecondAppWindow>(), nullptr);
-    EXPECT_EQ(url(app.windows.find<PlayerWindow>()->WebBrowser10), requested);
-    EXPECT_EQ(url(app.windows.find<SecondAppWindow>()->WebBrowser1), requested);
+    EXPECT_EQ(url(control<Browser>(app.windows.find<PlayerWindow>(), "WebBrowser10")), requested);
+    EXPECT_EQ(url(control<Browser>(app.windows.find<SecondAppWindow>(), "WebBrowser1")), requested);
 }
 
 TEST_F(BrowseWindows, TitlesFollowTheLanguage) {
@@ -155,107 +158,121 @@ TEST_F(BrowseWindows, TitlesFollowTheLanguage) {
         auto* second = fresh.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, fresh.ctx, QString());
         const char* which = c.language ? c.language : "missing";
         EXPECT_EQ(player->windowTitle(), QString::fromUtf8(c.player)) << which;
-        EXPECT_EQ(player->透明标签1->text(), c.language && *c.player ? player->windowTitle() : "透明标签") << which;
+        EXPECT_EQ(control<TransparentLabel>(player, "透明标签1")->text(),
+                  c.language && *c.player ? player->windowTitle() : "透明标签")
+            << which;
         EXPECT_EQ(second->windowTitle(), QString::fromUtf8(c.second)) << which;
-        EXPECT_EQ(second->APP应用名称->text(), second->windowTitle()) << which;
+        EXPECT_EQ(control<TransparentLabel>(second, "APP应用名称")->text(), second->windowTitle()) << which;
     }
 }
 
 TEST_F(BrowseWindows, TheAppWindowShowsWhicheverBrowserCompletedLast) {
     AppWindow* w = openApp();
     EXPECT_TRUE(app.config.read("APPWindows") == "1" && app.config.read("APPCenterMaximize") == "1");
-    emit w->WebBrowser1->documentCompleted();
-    EXPECT_FALSE(w->超文本浏览框1->isVisible());
-    EXPECT_EQ(w->超文本浏览框1->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
-    EXPECT_TRUE(w->WebBrowser1->isVisible());
-    EXPECT_FALSE(w->WebBrowser应用专用->isVisible());
-    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 984, 596));
-    emit w->WebBrowser应用专用->documentCompleted();
-    EXPECT_FALSE(w->WebBrowser1->isVisible());
-    EXPECT_TRUE(w->WebBrowser应用专用->isVisible());
-    EXPECT_EQ(w->WebBrowser应用专用->geometry(), QRect(0, 28, 984, 596));
+    Browser* pages = control<Browser>(w, "WebBrowser1");
+    Browser* applications = control<Browser>(w, "WebBrowser应用专用");
+    HtmlView* loading = control<HtmlView>(w, "超文本浏览框1");
+    emit pages->documentCompleted();
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(loading->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_FALSE(applications->isVisible());
+    EXPECT_EQ(pages->geometry(), QRect(0, 28, 984, 596));
+    emit applications->documentCompleted();
+    EXPECT_FALSE(pages->isVisible());
+    EXPECT_TRUE(applications->isVisible());
+    EXPECT_EQ(applications->geometry(), QRect(0, 28, 984, 596));
 }
 
 // Column 3 sends WebBrowser1 to the blank page and the application page to its own browser: a
 // blank page that completes after the application page leaves that page in view.
 TEST_F(BrowseWindows, TheBlankPageCompletingAfterTheApplicationPageLeavesItInView) {
     AppWindow* w = openApp();
-    QSignalSpy blank(w->WebBrowser1, &Browser::documentCompleted);
-    w->WebBrowser1->navigate(QStringLiteral("about:blank"));
-    emit w->WebBrowser应用专用->documentCompleted();
+    Browser* pages = control<Browser>(w, "WebBrowser1");
+    Browser* applications = control<Browser>(w, "WebBrowser应用专用");
+    QSignalSpy blank(pages, &Browser::documentCompleted);
+    pages->navigate(QStringLiteral("about:blank"));
+    emit applications->documentCompleted();
     ASSERT_TRUE(QTest::qWaitFor([&] { return blank.count() == 1; }, 30000));
-    EXPECT_FALSE(w->WebBrowser1->isVisible());
-    EXPECT_TRUE(w->WebBrowser应用专用->isVisible());
+    EXPECT_FALSE(pages->isVisible());
+    EXPECT_TRUE(applications->isVisible());
 }
 
 TEST_F(BrowseWindows, TheFullScreenTogglesOnA1366By768Screen) {
     AppWindow* w = openApp();
     ASSERT_EQ(w->screenSize(), QSize(1366, 768));
-    w->最大化按钮->click();
+    PictureButton* maximize = control<PictureButton>(w, "最大化按钮");
+    PictureButton* closeButton = control<PictureButton>(w, "关闭按钮");
+    Browser* pages = control<Browser>(w, "WebBrowser1");
+    maximize->click();
     EXPECT_EQ(w->geometry(), QRect(0, 0, 1366, 768));
-    EXPECT_EQ(w->关闭按钮->geometry(), QRect(1332, 4, 26, 20));
-    EXPECT_EQ(w->WebBrowser应用专用->geometry(), QRect(0, 28, 1366, 768));
-    EXPECT_EQ(w->footpic->geometry(), QRect(0, 766, 1366, 2));
+    EXPECT_EQ(closeButton->geometry(), QRect(1332, 4, 26, 20));
+    EXPECT_EQ(control<Browser>(w, "WebBrowser应用专用")->geometry(), QRect(0, 28, 1366, 768));
+    EXPECT_EQ(control<PictureBox>(w, "footpic")->geometry(), QRect(0, 766, 1366, 2));
     EXPECT_EQ(app.config.read("APPCenterMaximize"), "2");
     // A page completed in the full-screen layout fills it.
-    emit w->WebBrowser1->documentCompleted();
-    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 1366, 768));
+    emit pages->documentCompleted();
+    EXPECT_EQ(pages->geometry(), QRect(0, 28, 1366, 768));
 
-    w->最大化按钮->click();
+    maximize->click();
     EXPECT_EQ(w->geometry(), QRect(221, 93, 984, 624));
     struct Place {
         QWidget* control;
         QRect geometry;
     };
-    for (const Place& p : {Place{w->选项按钮, {847, 4, 44, 26}}, Place{w->最小化按钮, {892, 4, 26, 20}},
-                           Place{w->最大化按钮, {922, 4, 26, 20}}, Place{w->关闭按钮, {950, 4, 26, 20}},
-                           Place{w->WebBrowser1, {0, 28, 984, 596}}, Place{w->rightpic, {982, 2, 2, 620}}})
+    for (const Place& p : {Place{control(w, "选项按钮"), {847, 4, 44, 26}}, Place{control(w, "最小化按钮"), {892, 4, 26, 20}},
+                           Place{maximize, {922, 4, 26, 20}}, Place{closeButton, {950, 4, 26, 20}},
+                           Place{pages, {0, 28, 984, 596}}, Place{control(w, "rightpic"), {982, 2, 2, 620}}})
         EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->objectName().toStdString();
     EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
 
     app.config.write("APPCenterMaximize", "x");
-    w->最大化按钮->click();
+    maximize->click();
     EXPECT_EQ(w->geometry(), QRect(221, 93, 984, 624));
 
     app.config.write("APPCenterMaximize", "2");
     app.config.write("APPWindows", "2");
-    w->关闭按钮->click();
+    closeButton->click();
     EXPECT_EQ(app.config.read("APPWindows"), "1");
     EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
 }
 
 TEST_F(BrowseWindows, TheSecondWindowRestoresSixtyPixelsOffTheCentreAndKeepsItsOwnKey) {
     SecondAppWindow* w = openSecond(page());
-    w->最大化按钮->click();
-    EXPECT_EQ(w->WebBrowser1->geometry(), QRect(0, 28, 1366, 768));
+    PictureButton* maximize = control<PictureButton>(w, "最大化按钮");
+    PictureButton* closeButton = control<PictureButton>(w, "关闭按钮");
+    maximize->click();
+    EXPECT_EQ(control<Browser>(w, "WebBrowser1")->geometry(), QRect(0, 28, 1366, 768));
     EXPECT_EQ(app.config.read("APPMaximize"), "2");
     EXPECT_EQ(app.config.read("APPCenterMaximize"), "1");
-    w->最大化按钮->click();
+    maximize->click();
     EXPECT_EQ(w->geometry(), QRect(251, 123, 984, 624));
-    EXPECT_EQ(w->关闭按钮->geometry(), QRect(950, 4, 26, 20));
+    EXPECT_EQ(closeButton->geometry(), QRect(950, 4, 26, 20));
     app.config.write("APPMaximize", "2");
     app.config.write("APPCenterMaximize", "2");
-    w->关闭按钮->click();
+    closeButton->click();
     EXPECT_EQ(app.config.read("APPMaximize"), "1");
     EXPECT_EQ(app.config.read("APPCenterMaximize"), "2");
 }
 
 TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpenOne) {
     AppWindow* w = openApp();
+    Browser* applications = control<Browser>(w, "WebBrowser应用专用");
     w->move(100, 80);
-    emit w->WebBrowser应用专用->statusTextChanged(page());
-    EXPECT_TRUE(w->WebBrowser应用专用->takesNewWindow(QUrl(page() + "?requested")));
+    emit applications->statusTextChanged(page());
+    EXPECT_TRUE(applications->takesNewWindow(QUrl(page() + "?requested")));
     SecondAppWindow* second = app.windows.find<SecondAppWindow>();
     ASSERT_NE(second, nullptr);
+    Browser* secondPages = control<Browser>(second, "WebBrowser1");
     EXPECT_EQ(second->pos(), QPoint(130, 110));
-    EXPECT_EQ(url(second->WebBrowser1), page());
+    EXPECT_EQ(url(secondPages), page());
 
     w->move(300, 200);
-    emit w->WebBrowser应用专用->statusTextChanged(page() + "?two");
-    EXPECT_TRUE(w->WebBrowser应用专用->takesNewWindow(QUrl(page() + "?two")));
+    emit applications->statusTextChanged(page() + "?two");
+    EXPECT_TRUE(applications->takesNewWindow(QUrl(page() + "?two")));
     EXPECT_EQ(app.windows.find<SecondAppWindow>(), second);
     EXPECT_EQ(second->pos(), QPoint(330, 230));
-    EXPECT_EQ(url(second->WebBrowser1), page());
+    EXPECT_EQ(url(secondPages), page());
 }
 
 TEST_F(BrowseWindows, ContextMenusHaveTheirLanguagesItemsAndActOnTheirOwnBrowser) {
@@ -265,16 +282,15 @@ TEST_F(BrowseWindows, ContextMenusHaveTheirLanguagesItemsAndActOnTheirOwnBrowser
     const QStringList traditional{"返回", "前進", "-", "重新載入", "-", "停止"};
     const QStringList english{"GoBack", "GoForward", "-", "Refresh", "-", "Stop"};
     struct Case {
-        const NavigationMenus& menus;
-        std::array<const char*, 3> names;
+        const QWidget* window;
+        std::array<const char*, 3> names;  // Simplified Chinese, Traditional Chinese, English
     };
-    for (const Case& c : {Case{w->菜单, {"简体菜单", "繁体菜单", "英语菜单"}},
-                          Case{w->专用菜单, {"简体专用菜单", "繁体专用菜单", "英语专用菜单"}},
-                          Case{second->右键菜单, {"jt", "ft", "yy"}}}) {
+    for (const Case& c : {Case{w, {"简体菜单", "繁体菜单", "英语菜单"}},
+                          Case{w, {"简体专用菜单", "繁体专用菜单", "英语专用菜单"}},
+                          Case{second, {"jt", "ft", "yy"}}}) {
         int i = 0;
         for (const QStringList& items : {simplified, traditional, english}) {
-            QMenu* menu = c.menus.menu(static_cast<Language>(++i));
-            EXPECT_EQ(menu->objectName(), QString::fromUtf8(c.names[i - 1]));
+            QMenu* menu = control<QMenu>(c.window, c.names[i++]);
             EXPECT_EQ(captions(menu), items) << c.names[i - 1];
             EXPECT_FALSE(menu->actions().front()->icon().isNull());
             EXPECT_FALSE(menu->actions().back()->icon().isNull());
@@ -285,7 +301,8 @@ TEST_F(BrowseWindows, ContextMenusHaveTheirLanguagesItemsAndActOnTheirOwnBrowser
 
 TEST_F(BrowseWindows, AMenuItemActsOnTheBrowserOfItsMenu) {
     AppWindow* w = openApp();
-    Browser* b = w->WebBrowser应用专用;
+    Browser* b = control<Browser>(w, "WebBrowser应用专用");
+    Browser* pages = control<Browser>(w, "WebBrowser1");
     int completed = 0;
     QObject::connect(b, &Browser::documentCompleted, [&] { ++completed; });
     const QString first = page() + "?first", next = page() + "?next";
@@ -293,10 +310,10 @@ TEST_F(BrowseWindows, AMenuItemActsOnTheBrowserOfItsMenu) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 60000));
     b->navigate(next);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 60000));
-    w->WebBrowser1->navigate(page());
-    w->专用菜单.menu(Language::English)->actions().front()->trigger();  // GoBack
+    pages->navigate(page());
+    control<QMenu>(w, "英语专用菜单")->actions().front()->trigger();  // GoBack
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->url().toString() == first; }, 60000));
-    EXPECT_EQ(url(w->WebBrowser1), page());
+    EXPECT_EQ(url(pages), page());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // minimize button.
 #include <gtest/gtest.h>
 
+#include "tests/support/control.h"
 #include "tests/support/screens.h"
 #include "tests/support/testapp.h"
 #include "windows/main/mainwindow.h"
 
 namespace veloro {
 namespace {
+
+using test::control;
 
 struct Moved {
     const char* name;
@@ -65,18 +68,20 @@ TEST_F(MainWindowLayout, FullScreenAndBackOnScreensOfEvenAndOddSizes) {
                           Case{"800x600", 800, 600, {-92, -21}}}) {
         SCOPED_TRACE(c.screen);
         MainWindow* w = openOn(c.screen);
-        w->最大化按钮->click();
+        auto* maximize = control<PictureButton>(w, "最大化按钮");
+        auto* bottomEdge = control<PictureBox>(w, "图片框1");
+        maximize->click();
         EXPECT_EQ(w->geometry(), QRect(0, 0, c.width, c.height));
         for (auto& [name, geometry] : fullScreen(c.width, c.height)) EXPECT_EQ(at(w, name.c_str()), geometry) << name;
-        EXPECT_TRUE(w->图片框1->isVisible());
-        EXPECT_EQ(w->children().indexOf(w->WebBrowser1), 0) << "the page browser lies below the pictures";
+        EXPECT_TRUE(bottomEdge->isVisible());
+        EXPECT_EQ(w->children().indexOf(control(w, "WebBrowser1")), 0) << "the page browser lies below the pictures";
         expectKeptControls(w);
         EXPECT_EQ(app.config.read("Maximize"), "2");
 
-        w->最大化按钮->click();
+        maximize->click();
         EXPECT_EQ(w->geometry(), QRect(c.restored, QSize(984, 624)));
         for (const Moved& m : kMoved) EXPECT_EQ(at(w, m.name), m.restored) << m.name;
-        EXPECT_TRUE(w->图片框1->isVisible());
+        EXPECT_TRUE(bottomEdge->isVisible());
         expectKeptControls(w);
         EXPECT_EQ(app.config.read("Maximize"), "1");
         w->close();
@@ -85,9 +90,10 @@ TEST_F(MainWindowLayout, FullScreenAndBackOnScreensOfEvenAndOddSizes) {
 
 TEST_F(MainWindowLayout, AValueOtherThanOneOrTwoLeavesTheWindowAsItIs) {
     MainWindow* w = openOn("1366x768");
+    auto* maximize = control<PictureButton>(w, "最大化按钮");
     for (const char* value : {"", "3", "1.0", "02"}) {
         app.config.write("Maximize", value);
-        w->最大化按钮->click();
+        maximize->click();
         EXPECT_EQ(w->size(), QSize(984, 624)) << value;
         EXPECT_EQ(at(w, "关闭按钮"), QRect(950, 4, 26, 20)) << value;
         EXPECT_EQ(app.config.read("Maximize"), value);
@@ -96,12 +102,13 @@ TEST_F(MainWindowLayout, AValueOtherThanOneOrTwoLeavesTheWindowAsItIs) {
 
 TEST_F(MainWindowLayout, MinimizeWritesNothingAndTheNextPressRestores) {
     MainWindow* w = openOn("1366x768");
-    w->最大化按钮->click();
-    w->最小化按钮->click();
+    auto* maximize = control<PictureButton>(w, "最大化按钮");
+    maximize->click();
+    control<PictureButton>(w, "最小化按钮")->click();
     EXPECT_TRUE(w->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(app.config.read("Maximize"), "2");
     w->setWindowState(Qt::WindowNoState);
-    w->最大化按钮->click();
+    maximize->click();
     EXPECT_EQ(w->geometry(), QRect(191, 63, 984, 624));
     EXPECT_EQ(app.config.read("Maximize"), "1");
 }

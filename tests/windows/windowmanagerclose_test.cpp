@@ -92,8 +92,9 @@ struct MainStarted {
         app->state.StartupSwitch = "关";
         app->server.set("/ads/ttkg.html", kOffGbk);
         app->server.set("/ads/rjyyqz.html", kOffGbk);
-        window->trayIcon->setHostCheck([] { return true; });
+        tray()->setHostCheck([] { return true; });
     }
+    TrayIcon* tray() const { return window->findChild<TrayIcon*>(); }
     bool exitFetched() const {
         for (auto& p : app->server.paths())
             if (p == "/ads/ttkg.html") return true;
@@ -119,7 +120,7 @@ TEST(WindowManagerClose, TheMainWindowFollowsTheTraySettingAsItsCloseButton) {
             ASSERT_TRUE(s.window);
             EXPECT_FALSE(s.window->isClosed()) << "the window manager's close ended the program";
             EXPECT_EQ(s.window->isHidden(), c.hidden);
-            EXPECT_EQ(s.window->trayIcon->isSet(), c.hidden);
+            EXPECT_EQ(s.tray()->isSet(), c.hidden);
         }
         EXPECT_EQ(s.exitFetched(), c.exitProcedure);
     }
