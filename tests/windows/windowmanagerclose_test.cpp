@@ -88,7 +88,7 @@ struct MainStarted {
 
     MainStarted() {
         app->config.write("Language", "1");
-        window = app->windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app->ctx);
+        window = test::startUp(app->ctx);
         app->state.StartupSwitch = "关";
         app->server.set("/ads/ttkg.html", kOffGbk);
         app->server.set("/ads/rjyyqz.html", kOffGbk);
