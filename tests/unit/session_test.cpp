@@ -376,7 +376,9 @@ TEST_F(SessionTest, AColumnPressFollowsTheMarkers) {
         config.write("PlayerOpen", "2");
         session.pressColumn(3);
         EXPECT_EQ(view.done, c.done) << c.what;
-        if (c.playerWindows == std::string("2")) EXPECT_EQ(config.read("PlayerOpen"), "1") << c.what;
+        if (c.playerWindows == std::string("2")) {
+            EXPECT_EQ(config.read("PlayerOpen"), "1") << c.what;
+        }
     }
 }
 
@@ -530,7 +532,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
         {"About", [](Session& s) { s.openAbout(); }},
         {"Upgrade", [](Session& s) { s.upgrade(); }},
     };
-    for (const std::string popup : {kOnGbk, kOffGbk}) {
+    for (const std::string& popup : {kOnGbk, kOffGbk}) {
         for (const Case& c : cases) {
             view.done.clear();
             server.asked.clear();
@@ -819,7 +821,9 @@ TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFift
         const auto side = std::find(view.done.begin(), view.done.end(), "open side");
         ASSERT_NE(side, view.done.end());
         const Texts shown{"open side", "side page http://server.test/ads/youtan.html"};
-        if (sideSwitch == kOnGbk) EXPECT_EQ(Texts(side, side + 2), shown);
+        if (sideSwitch == kOnGbk) {
+            EXPECT_EQ(Texts(side, side + 2), shown);
+        }
         EXPECT_NE(std::find(side, view.done.end(), "open application"), view.done.end());
         std::vector<bool> ends;
         for (int second = 1; second <= 7; ++second) ends.push_back(fresh.sidePopupSecondPassed());
