@@ -115,18 +115,22 @@ TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCoun
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->geometry(), QRect(-2, -2, 300, 250));
     EXPECT_EQ(view->page()->requestedUrl().toString().toStdString(), app.server.base() + "ads/youtan.html");
-    EXPECT_EQ(p->时钟1->interval(), 1000);
-    EXPECT_EQ(p->时钟2->interval(), 20000);
+    Timer* countdown = control<Timer>(p, "时钟1");
+    Timer* closing = control<Timer>(p, "时钟2");
+    ASSERT_NE(countdown, nullptr);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(countdown->interval(), 1000);
+    EXPECT_EQ(closing->interval(), 20000);
     EXPECT_TRUE(control<PictureButton>(p, "图形按钮1")->hasPicture());
 
     // Five seconds of the countdown, shortened: shown at the fifth tick, not before.
-    QSignalSpy ticks(p->时钟1, &QTimer::timeout);
-    p->时钟1->setIntervalMs(50);
+    QSignalSpy ticks(countdown, &QTimer::timeout);
+    countdown->setIntervalMs(50);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->isVisible(); }, 3000));
     EXPECT_EQ(ticks.count(), 5);
     QSize screen = p->screenSize();
     EXPECT_EQ(p->pos(), QPoint(screen.width() - 300, screen.height() - 250));
-    EXPECT_FALSE(p->时钟1->isActive());
+    EXPECT_FALSE(countdown->isActive());
 }
 
 TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
@@ -138,12 +142,16 @@ TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
     auto* p = startWithSidePopup("?");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().isEmpty());
+    Timer* countdown = control<Timer>(p, "时钟1");
+    Timer* closing = control<Timer>(p, "时钟2");
+    ASSERT_NE(countdown, nullptr);
+    ASSERT_NE(closing, nullptr);
     // Its countdown never ends.
-    QSignalSpy ticks(p->时钟1, &QTimer::timeout);
-    p->时钟1->setIntervalMs(10);
+    QSignalSpy ticks(countdown, &QTimer::timeout);
+    countdown->setIntervalMs(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 8; }, 3000));
     EXPECT_FALSE(p->isVisible());
-    p->时钟2->setIntervalMs(20);  // its 20 seconds, shortened
+    closing->setIntervalMs(20);  // its 20 seconds, shortened
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<SidePopupWindow>() == nullptr; }, 3000));
 }
 
@@ -169,7 +177,9 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     EXPECT_EQ(p->windowTitle(), "Veloro网络影音系列退弹广告");
     EXPECT_EQ(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().toString().toStdString(),
               app.server.base() + "ads/tuitan.html");
-    EXPECT_EQ(p->时钟1->interval(), 15000);
+    Timer* ending = control<Timer>(p, "时钟1");
+    ASSERT_NE(ending, nullptr);
+    EXPECT_EQ(ending->interval(), 15000);
     EXPECT_EQ(control<PictureButton>(p, "图形按钮1")->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(control<PictureButton>(p, "图形按钮1"), Qt::LeftButton);
     EXPECT_EQ(app.windows.find<MainWindow>(), nullptr);
@@ -197,7 +207,9 @@ TEST_F(Popups, ExitPopupTimerEndsTheProgram) {
     auto* p = app.windows.open<ExitPopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(control<HtmlView>(p, "超文本浏览框1")->page()->requestedUrl().isEmpty());
-    p->时钟1->setIntervalMs(20);  // its 15 seconds, shortened
+    Timer* ending = control<Timer>(p, "时钟1");
+    ASSERT_NE(ending, nullptr);
+    ending->setIntervalMs(20);  // its 15 seconds, shortened
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.windows.find<MainWindow>() == nullptr; }, 3000));
     EXPECT_EQ(app.windows.find<ExitPopupWindow>(), nullptr);
 }

@@ -31,56 +31,57 @@ const LanguageTexts kRightsAfter{" 保留所有权利", " 保留所有權利", "
 
 AboutWindow::AboutWindow(AppContext& context)
     : DialogPage(context, QStringLiteral("Veloro网络影音系列关于窗口"), Tab::About) {
-    名称 = addLabel("名称", {160, 35, 256, 40}, kInitialName);
-    QFont large = 名称->font();
+    nameLabel_ = addLabel("名称", {160, 35, 256, 40}, kInitialName);
+    QFont large = nameLabel_->font();
     large.setPixelSize(32);
     large.setWeight(QFont::Normal);
-    名称->setFont(large);
-    LOGO = makeControl<PictureBox>(this, "LOGO", {424, 40, 80, 80});
-    版本 = addLabel("版本", {160, 89, 264, 40}, kInitialVersion);
-    版本3 = addLabel("版本3", {160, 116, 264, 40}, kInitialUpdateVersion);
-    透明标签1 = addLabel("透明标签1", {160, 160, 352, 64}, kInitialDescription);
-    透明标签1->setWordWrap(true);
-    透明标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    版本5 = addLabel("版本5", {160, 229, 328, 20}, kInitialRights);
-    版本1 = addLabel("版本1", {434, 249, 95, 32}, kInitialContact);
-    版本7 = addLabel("版本7", {160, 257, 240, 16}, kInitialWebsite);
-    版本7->setText(版本7->text() + QString::fromStdString(ctx.websiteAddress));
-    for (TransparentLabel* link : {版本1, 版本7}) {
+    nameLabel_->setFont(large);
+    logo_ = makeControl<PictureBox>(this, "LOGO", {424, 40, 80, 80});
+    versionLabel_ = addLabel("版本", {160, 89, 264, 40}, kInitialVersion);
+    updaterVersionLabel_ = addLabel("版本3", {160, 116, 264, 40}, kInitialUpdateVersion);
+    descriptionLabel_ = addLabel("透明标签1", {160, 160, 352, 64}, kInitialDescription);
+    descriptionLabel_->setWordWrap(true);
+    descriptionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rightsLabel_ = addLabel("版本5", {160, 229, 328, 20}, kInitialRights);
+    contactLink_ = addLabel("版本1", {434, 249, 95, 32}, kInitialContact);
+    websiteLink_ = addLabel("版本7", {160, 257, 240, 16}, kInitialWebsite);
+    websiteLink_->setText(websiteLink_->text() + QString::fromStdString(ctx.websiteAddress));
+    for (TransparentLabel* link : {contactLink_, websiteLink_}) {
         link->setHandlesPresses(true, TransparentLabel::PressKind::Link);
         link->setCursor(Qt::PointingHandCursor);
     }
 
-    setPageTabOrder({版本7, 版本1});
+    setPageTabOrder({websiteLink_, contactLink_});
 
-    connect(版本7, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
-    connect(版本1, &TransparentLabel::leftPressed, this, [this] { ctx.session.contactSupport(); });
-    connect(图形按钮1, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(图形按钮2, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(选项按钮, &QAbstractButton::clicked, this, &AboutWindow::handleOptionsTab);
+    connect(websiteLink_, &TransparentLabel::leftPressed, this, &AboutWindow::handleWebsitePressed);
+    connect(contactLink_, &TransparentLabel::leftPressed, this, [this] { ctx.session.contactSupport(); });
+    connect(confirmButton_, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(cancelButton_, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(optionsTab_, &QAbstractButton::clicked, this, &AboutWindow::handleOptionsTab);
 }
 
 void AboutWindow::created() {
     applyFramePictures();
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (!language) return;
-    版本7->setText(qtext(kWebsitePrefix[*language]) + QString::fromStdString(ctx.websiteAddress));
-    LOGO->setPicture(ctx.skinPicture("AboutLOGO.gif"));
-    版本1->setText(qtext(kContact[*language]));
+    websiteLink_->setText(qtext(kWebsitePrefix[*language]) + QString::fromStdString(ctx.websiteAddress));
+    logo_->setPicture(ctx.skinPicture("AboutLOGO.gif"));
+    contactLink_->setText(qtext(kContact[*language]));
     applyButtonPictures(*language);
     // The design's sample texts would show until the server's come: blank meanwhile.
-    for (TransparentLabel* label : {名称, 版本, 版本3, 透明标签1, 版本5}) label->setText(QString());
+    for (TransparentLabel* label : {nameLabel_, versionLabel_, updaterVersionLabel_, descriptionLabel_, rightsLabel_})
+        label->setText(QString());
 }
 
 void AboutWindow::showServerTexts(const AboutTexts& texts) {
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (!language) return;
-    名称->setCaption(texts.name);
-    版本->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(texts.version));
-    版本3->setText(qtext(kUpdateVersionPrefix[*language]) + QString::fromStdString(texts.upgradeVersion));
-    透明标签1->setCaption(texts.description);
-    版本5->setText(qtext(kRightsBefore[*language]) + QString::fromStdString(texts.rightsName) +
-                   qtext(kRightsAfter[*language]));
+    nameLabel_->setCaption(texts.name);
+    versionLabel_->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(texts.version));
+    updaterVersionLabel_->setText(qtext(kUpdateVersionPrefix[*language]) + QString::fromStdString(texts.upgradeVersion));
+    descriptionLabel_->setCaption(texts.description);
+    rightsLabel_->setText(qtext(kRightsBefore[*language]) + QString::fromStdString(texts.rightsName) +
+                          qtext(kRightsAfter[*language]));
 }
 
 void AboutWindow::handleWebsitePressed() { ctx.system.openLink(ctx.websiteAddress); }

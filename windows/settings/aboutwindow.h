@@ -14,18 +14,18 @@ public:
     void created() override;
     void showServerTexts(const AboutTexts& texts);
 
-    TransparentLabel* 名称;
-    PictureBox* LOGO;
-    TransparentLabel* 版本;
-    TransparentLabel* 版本3;
-    TransparentLabel* 透明标签1;
-    TransparentLabel* 版本5;
-    TransparentLabel* 版本1;  // link: contact support
-    TransparentLabel* 版本7;  // link: the web site
-
 private:
     void handleWebsitePressed();
     void handleOptionsTab();
+
+    TransparentLabel* nameLabel_;            // 名称
+    PictureBox* logo_;                       // LOGO
+    TransparentLabel* versionLabel_;         // 版本
+    TransparentLabel* updaterVersionLabel_;  // 版本3
+    TransparentLabel* descriptionLabel_;     // 透明标签1
+    TransparentLabel* rightsLabel_;          // 版本5
+    TransparentLabel* contactLink_;          // 版本1: contact support
+    TransparentLabel* websiteLink_;          // 版本7: the web site
 };
 
 }  // namespace veloro

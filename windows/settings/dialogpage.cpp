@@ -44,45 +44,31 @@ const TabPictures kOptionTab{{"OptionA.gif", "OptionE.gif", "OptionG.gif"}, {"Op
 const TabPictures kAboutTab{{"AboutA.gif", "AboutC.gif", "AboutE.gif"}, {"AboutB.gif", "AboutD.gif", "AboutF.gif"}};
 
 struct ButtonPictures {
-    PictureButton* DialogPage::*button;
+    PictureButton* button;
     LanguageTexts normal, mouseOver;
 };
 struct ButtonName {
-    PictureButton* DialogPage::*button;
+    PictureButton* button;
     LanguageTexts name;
-};
-// As their pictures read.
-const ButtonName kButtonNames[] = {
-    {&DialogPage::关闭按钮, kCloseName},
-    {&DialogPage::选项按钮, {"软件设置", "軟件設置", "Settings"}},
-    {&DialogPage::关于按钮, {"关于软件", "關於軟件", "About"}},
-    {&DialogPage::图形按钮1, {"确定", "確定", "OK"}},
-    {&DialogPage::图形按钮2, {"取消", "取消", "Cancel"}},
-    {&DialogPage::图形按钮3, {"应用", "應用", "Apply"}},
-};
-
-const ButtonPictures kBottomButtons[] = {
-    {&DialogPage::图形按钮1, {"ConfirmA.gif", "ConfirmC.gif", "ConfirmE.gif"}, {"ConfirmB.gif", "ConfirmD.gif", "ConfirmF.gif"}},
-    {&DialogPage::图形按钮2, {"CancelA.gif", "CancelC.gif", "CancelE.gif"}, {"CancelB.gif", "CancelD.gif", "CancelF.gif"}},
-    {&DialogPage::图形按钮3, {"ApplyA.gif", "ApplyC.gif", "ApplyE.gif"}, {"ApplyB.gif", "ApplyD.gif", "ApplyF.gif"}},
 };
 
 }  // namespace
 
 DialogPage::DialogPage(AppContext& context, const QString& title, Tab tab)
     : Window({kSize, title, false}), ctx(context), tab_(tab) {
-    关闭按钮 = makeControl<PictureButton>(this, "关闭按钮", {520, 8, 26, 20});
-    选项按钮 = makeControl<PictureButton>(this, "选项按钮", {10, 36, 102, 36});
-    关于按钮 = makeControl<PictureButton>(this, "关于按钮", {10, 73, 102, 36});
-    图形按钮1 = makeControl<PictureButton>(this, "图形按钮1", {186, 300, 81, 27});
-    图形按钮2 = makeControl<PictureButton>(this, "图形按钮2", {291, 300, 81, 27});
-    图形按钮3 = makeControl<PictureButton>(this, "图形按钮3", {398, 300, 81, 27});
-    图片框4 = addFrameStrip(this, "图片框4", {0, 0, 552, 2}, Qt::TopEdge);
-    图片框3 = addFrameStrip(this, "图片框3", {0, 350, 552, 2}, Qt::BottomEdge);
-    图片框1 = addFrameStrip(this, "图片框1", {0, 0, 2, 352}, Qt::LeftEdge);
-    图片框2 = addFrameStrip(this, "图片框2", {550, 0, 2, 352}, Qt::RightEdge);
-    for (PictureButton* b : {关闭按钮, 选项按钮, 关于按钮, 图形按钮1, 图形按钮2, 图形按钮3}) b->setCursor(Qt::PointingHandCursor);
-    connect(关闭按钮, &QAbstractButton::clicked, this, &QWidget::close);
+    closeButton_ = makeControl<PictureButton>(this, "关闭按钮", {520, 8, 26, 20});
+    optionsTab_ = makeControl<PictureButton>(this, "选项按钮", {10, 36, 102, 36});
+    aboutTab_ = makeControl<PictureButton>(this, "关于按钮", {10, 73, 102, 36});
+    confirmButton_ = makeControl<PictureButton>(this, "图形按钮1", {186, 300, 81, 27});
+    cancelButton_ = makeControl<PictureButton>(this, "图形按钮2", {291, 300, 81, 27});
+    applyButton_ = makeControl<PictureButton>(this, "图形按钮3", {398, 300, 81, 27});
+    frameTop_ = addFrameStrip(this, "图片框4", {0, 0, 552, 2}, Qt::TopEdge);
+    frameBottom_ = addFrameStrip(this, "图片框3", {0, 350, 552, 2}, Qt::BottomEdge);
+    frameLeft_ = addFrameStrip(this, "图片框1", {0, 0, 2, 352}, Qt::LeftEdge);
+    frameRight_ = addFrameStrip(this, "图片框2", {550, 0, 2, 352}, Qt::RightEdge);
+    for (PictureButton* b : {closeButton_, optionsTab_, aboutTab_, confirmButton_, cancelButton_, applyButton_})
+        b->setCursor(Qt::PointingHandCursor);
+    connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
 TransparentLabel* DialogPage::addLabel(const char* name, const QRect& geometry, const char* text) {
@@ -93,21 +79,30 @@ TransparentLabel* DialogPage::addLabel(const char* name, const QRect& geometry, 
 }
 
 void DialogPage::applyFramePictures() {
-    关闭按钮->setPictures(ctx.skinPicture("CloseA.gif"), ctx.skinPicture("CloseB.gif"));
+    closeButton_->setPictures(ctx.skinPicture("CloseA.gif"), ctx.skinPicture("CloseB.gif"));
     setBackgroundPicture(ctx.skinPicture("BackgroundA.gif"));
     const std::optional<Language> language = currentLanguage(ctx.config);
-    for (const ButtonName& b : kButtonNames) nameControl(this->*b.button, b.name, language);
+    // As their pictures read.
+    const ButtonName names[] = {
+        {closeButton_, kCloseName},
+        {optionsTab_, {"软件设置", "軟件設置", "Settings"}},
+        {aboutTab_, {"关于软件", "關於軟件", "About"}},
+        {confirmButton_, {"确定", "確定", "OK"}},
+        {cancelButton_, {"取消", "取消", "Cancel"}},
+        {applyButton_, {"应用", "應用", "Apply"}},
+    };
+    for (const ButtonName& b : names) nameControl(b.button, b.name, language);
 }
 
 void DialogPage::setPageTabOrder(std::initializer_list<QWidget*> pageControls) {
-    QWidget* previous = 关于按钮;
+    QWidget* previous = aboutTab_;
     for (QWidget* control : pageControls) {
         setTabOrder(previous, control);
         previous = control;
     }
-    setTabOrder(previous, 图形按钮1);
-    setTabOrder(图形按钮1, 图形按钮2);
-    setTabOrder(图形按钮2, 图形按钮3);
+    setTabOrder(previous, confirmButton_);
+    setTabOrder(confirmButton_, cancelButton_);
+    setTabOrder(cancelButton_, applyButton_);
 }
 
 void DialogPage::applyButtonPictures(Language language) {
@@ -116,11 +111,16 @@ void DialogPage::applyButtonPictures(Language language) {
         const std::string bytes = ctx.skinPicture(file);
         button->setPictures(bytes, bytes, bytes);
     };
-    tabPicture(kOptionTab, tab_ == Tab::Options, 选项按钮);
-    tabPicture(kAboutTab, tab_ == Tab::About, 关于按钮);
-    for (const ButtonPictures& b : kBottomButtons)
-        (this->*b.button)->setPictures(ctx.skinPicture(std::string(b.normal[language])),
-                                       ctx.skinPicture(std::string(b.mouseOver[language])));
+    tabPicture(kOptionTab, tab_ == Tab::Options, optionsTab_);
+    tabPicture(kAboutTab, tab_ == Tab::About, aboutTab_);
+    const ButtonPictures bottomButtons[] = {
+        {confirmButton_, {"ConfirmA.gif", "ConfirmC.gif", "ConfirmE.gif"}, {"ConfirmB.gif", "ConfirmD.gif", "ConfirmF.gif"}},
+        {cancelButton_, {"CancelA.gif", "CancelC.gif", "CancelE.gif"}, {"CancelB.gif", "CancelD.gif", "CancelF.gif"}},
+        {applyButton_, {"ApplyA.gif", "ApplyC.gif", "ApplyE.gif"}, {"ApplyB.gif", "ApplyD.gif", "ApplyF.gif"}},
+    };
+    for (const ButtonPictures& b : bottomButtons)
+        b.button->setPictures(ctx.skinPicture(std::string(b.normal[language])),
+                              ctx.skinPicture(std::string(b.mouseOver[language])));
 }
 
 // The design's widths were made for a narrower font: a one-line label whose text is longer is

@@ -20,17 +20,6 @@ public:
 
     DialogPage(AppContext& ctx, const QString& title, Tab tab);
 
-    PictureButton* 关闭按钮;
-    PictureButton* 选项按钮;
-    PictureButton* 关于按钮;
-    PictureButton* 图形按钮1;  // Confirm
-    PictureButton* 图形按钮2;  // Cancel
-    PictureButton* 图形按钮3;  // Apply
-    PictureBox* 图片框4;       // frame: top
-    PictureBox* 图片框3;       // bottom
-    PictureBox* 图片框1;       // left
-    PictureBox* 图片框2;       // right
-
 protected:
     // A white label in the default font.
     TransparentLabel* addLabel(const char* name, const QRect& geometry, const char* text);
@@ -50,8 +39,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
     AppContext& ctx;
+    PictureButton* optionsTab_;     // 选项按钮
+    PictureButton* aboutTab_;       // 关于按钮
+    PictureButton* confirmButton_;  // 图形按钮1
+    PictureButton* cancelButton_;   // 图形按钮2
+    PictureButton* applyButton_;    // 图形按钮3
 
 private:
+    PictureButton* closeButton_;  // 关闭按钮
+    // The frame's strips: 图片框4, 图片框3, 图片框1, 图片框2.
+    PictureBox* frameTop_;
+    PictureBox* frameBottom_;
+    PictureBox* frameLeft_;
+    PictureBox* frameRight_;
     Tab tab_;
     WindowDrag drag_;
 };

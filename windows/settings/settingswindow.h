@@ -19,33 +19,6 @@ public:
     // The boxes as they stand, for Apply.
     SettingsChoices choices() const;
 
-    TransparentLabel* 透明标签1;
-    CheckBox* 开机启动;
-    TransparentLabel* 透明标签2;
-    TransparentLabel* 透明标签3;
-    CheckBox* 简体;
-    TransparentLabel* 透明标签4;
-    CheckBox* 繁体;
-    TransparentLabel* 取消置顶标签;
-    CheckBox* 英语;
-    TransparentLabel* 取消置顶标签1;
-    TransparentLabel* 透明标签5;
-    CheckBox* 模式1;
-    TransparentLabel* 透明标签6;
-    CheckBox* 模式2;
-    TransparentLabel* 透明标签7;
-    CheckBox* 模式3;
-    TransparentLabel* 透明标签8;
-    TransparentLabel* 透明标签9;
-    TransparentLabel* 透明标签10;
-    TransparentLabel* 透明标签11;
-    TransparentLabel* 屏幕保护;
-    CheckBox* 屏保选择;
-    TransparentLabel* 透明标签14;
-    TransparentLabel* 透明标签12;
-    CheckBox* 始终置顶4;
-    TransparentLabel* 透明标签13;
-
 private:
     void showStoredChoices();
     void handleLanguageBoxClicked(CheckBox* box, Language language);
@@ -54,8 +27,36 @@ private:
     void handleApply();
     void handleAboutTab();
 
-    std::array<CheckBox*, 3> languageBoxes() const { return {简体, 繁体, 英语}; }
-    std::array<CheckBox*, 3> rendererBoxes() const { return {模式1, 模式2, 模式3}; }
+    std::array<CheckBox*, 3> languageBoxes() const { return {simplifiedBox_, traditionalBox_, englishBox_}; }
+    std::array<CheckBox*, 3> rendererBoxes() const { return {vmr9WindowedBox_, vmr9WindowlessBox_, evrBox_}; }
+
+    // The controls in the page's order, with their design names.
+    TransparentLabel* startTitle_;           // 透明标签1
+    CheckBox* startBox_;                     // 开机启动
+    TransparentLabel* startLabel_;           // 透明标签2
+    TransparentLabel* languageTitle_;        // 透明标签3
+    CheckBox* simplifiedBox_;                // 简体
+    TransparentLabel* simplifiedLabel_;      // 透明标签4
+    CheckBox* traditionalBox_;               // 繁体
+    TransparentLabel* traditionalLabel_;     // 取消置顶标签
+    CheckBox* englishBox_;                   // 英语
+    TransparentLabel* englishLabel_;         // 取消置顶标签1
+    TransparentLabel* rendererTitle_;        // 透明标签5
+    CheckBox* vmr9WindowedBox_;              // 模式1
+    TransparentLabel* vmr9WindowedLabel_;    // 透明标签6
+    CheckBox* vmr9WindowlessBox_;            // 模式2
+    TransparentLabel* vmr9WindowlessLabel_;  // 透明标签7
+    CheckBox* evrBox_;                       // 模式3
+    TransparentLabel* evrLabel_;             // 透明标签8
+    TransparentLabel* rendererHint_;         // 透明标签9
+    TransparentLabel* xpAdvice_;             // 透明标签10
+    TransparentLabel* vistaAdvice_;          // 透明标签11
+    TransparentLabel* screenSaverTitle_;     // 屏幕保护
+    CheckBox* screenSaverBox_;               // 屏保选择
+    TransparentLabel* screenSaverLabel_;     // 透明标签14
+    TransparentLabel* trayTitle_;            // 透明标签12
+    CheckBox* trayBox_;                      // 始终置顶4
+    TransparentLabel* trayLabel_;            // 透明标签13
 };
 
 }  // namespace veloro
