@@ -28,11 +28,10 @@ QPixmap frameStrip(QSize size, Qt::Edge edge) {
     return strip;
 }
 
-PictureBox* addFrameStrip(QWidget* page, const char* name, const QRect& geometry, Qt::Edge edge) {
+void addFrameStrip(QWidget* page, const char* name, const QRect& geometry, Qt::Edge edge) {
     auto* box = makeControl<PictureBox>(page, name, geometry);
     box->setPixmap(frameStrip(geometry.size(), edge));
     box->setMovesWindow(true);
-    return box;
 }
 
 // Picture files by language: the tabs show one picture in every state; the bottom buttons
@@ -62,10 +61,11 @@ DialogPage::DialogPage(AppContext& context, const QString& title, Tab tab)
     confirmButton_ = makeControl<PictureButton>(this, "图形按钮1", {186, 300, 81, 27});
     cancelButton_ = makeControl<PictureButton>(this, "图形按钮2", {291, 300, 81, 27});
     applyButton_ = makeControl<PictureButton>(this, "图形按钮3", {398, 300, 81, 27});
-    frameTop_ = addFrameStrip(this, "图片框4", {0, 0, 552, 2}, Qt::TopEdge);
-    frameBottom_ = addFrameStrip(this, "图片框3", {0, 350, 552, 2}, Qt::BottomEdge);
-    frameLeft_ = addFrameStrip(this, "图片框1", {0, 0, 2, 352}, Qt::LeftEdge);
-    frameRight_ = addFrameStrip(this, "图片框2", {550, 0, 2, 352}, Qt::RightEdge);
+    // The frame: top, bottom, left and right.
+    addFrameStrip(this, "图片框4", {0, 0, 552, 2}, Qt::TopEdge);
+    addFrameStrip(this, "图片框3", {0, 350, 552, 2}, Qt::BottomEdge);
+    addFrameStrip(this, "图片框1", {0, 0, 2, 352}, Qt::LeftEdge);
+    addFrameStrip(this, "图片框2", {550, 0, 2, 352}, Qt::RightEdge);
     for (PictureButton* b : {closeButton_, optionsTab_, aboutTab_, confirmButton_, cancelButton_, applyButton_})
         b->setCursor(Qt::PointingHandCursor);
     connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);

@@ -47,11 +47,6 @@ protected:
 
 private:
     PictureButton* closeButton_;  // 关闭按钮
-    // The frame's strips: 图片框4, 图片框3, 图片框1, 图片框2.
-    PictureBox* frameTop_;
-    PictureBox* frameBottom_;
-    PictureBox* frameLeft_;
-    PictureBox* frameRight_;
     Tab tab_;
     WindowDrag drag_;
 };
