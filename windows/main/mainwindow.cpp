@@ -7,7 +7,6 @@
 #include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
 #include "platform/ui/windowregistry.h"
-#include "windows/ads/textadvertisement.h"
 #include "windows/common/fullscreen.h"
 #include "windows/common/loadingcover.h"
 #include "windows/common/startuplog.h"
@@ -38,19 +37,19 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     状态条1 = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
 
     buildTitleBar(984);
-    软件名称标签 = makeControl<TransparentLabel>(toppic, "软件名称标签", {33, 4, 60, 24});
+    软件名称标签 = makeControl<TransparentLabel>(titleBar_, "软件名称标签", {33, 4, 60, 24});
     软件名称标签->setTextColor(QColor(236, 236, 236));
     const QColor white(255, 255, 255), grey(236, 236, 236);
-    栏目1标签 = column(toppic, "栏目1标签", {103, 8, 60, 16}, "影视片库", QColor(145, 187, 0));
-    栏目2标签 = column(toppic, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
-    栏目3标签 = column(toppic, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
-    栏目4标签 = column(toppic, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);
-    栏目5标签 = column(toppic, "栏目5标签", {383, 4, 60, 24}, "官方推荐", grey);
-    文字广告1 = makeTextAdvertisement(ctx, toppic, 1);
-    选项按钮 = addCaptionButton("选项按钮", {847, 4, 44, 26});
-    最小化按钮 = addCaptionButton("最小化按钮", {892, 4, 26, 20});
-    最大化按钮 = addCaptionButton("最大化按钮", {922, 4, 26, 20});
-    关闭按钮 = addCaptionButton("关闭按钮", {950, 4, 26, 20});
+    栏目1标签 = column(titleBar_, "栏目1标签", {103, 8, 60, 16}, "影视片库", QColor(145, 187, 0));
+    栏目2标签 = column(titleBar_, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
+    栏目3标签 = column(titleBar_, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
+    栏目4标签 = column(titleBar_, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);
+    栏目5标签 = column(titleBar_, "栏目5标签", {383, 4, 60, 24}, "官方推荐", grey);
+    buildTextAdvertisement(1);
+    optionsButton_ = addCaptionButton("选项按钮", {847, 4, 44, 26});
+    minimizeButton_ = addCaptionButton("最小化按钮", {892, 4, 26, 20});
+    maximizeButton_ = addCaptionButton("最大化按钮", {922, 4, 26, 20});
+    closeButton_ = addCaptionButton("关闭按钮", {950, 4, 26, 20});
     buildEdges({620, 982, 622, 984, "图片框1"});
 
     背投时钟 = new Timer(this);
@@ -64,10 +63,10 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
         this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { ctx.session.contactSupport(); },
                               [this] { ctx.session.upgrade(); }, [this] { handleAboutCommand(); },
                               [this] { ctx.session.exit(); }});
-    connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
-    connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
-    connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
-    connect(最大化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
+    connect(optionsButton_, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
+    connect(closeButton_, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
+    connect(minimizeButton_, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
+    connect(maximizeButton_, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
     connect(trayIcon, &TrayIcon::activated, this, &MainWindow::handleTrayActivated);
     connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
     connectBrowserAndColumns();

@@ -27,8 +27,6 @@ public:
     TransparentLabel* 栏目3标签;
     TransparentLabel* 栏目4标签;
     TransparentLabel* 栏目5标签;
-    TransparentLabel* 文字广告1;
-    PictureBox*& 图片框1 = footpic;  // the bottom edge
     Browser* WebBrowser1;
     Browser* WebBrowser2;            // the local loading page
     StatusBar* 状态条1;
