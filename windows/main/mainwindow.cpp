@@ -7,7 +7,6 @@
 #include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
 #include "platform/ui/windowregistry.h"
-#include "windows/ads/textadvertisement.h"
 #include "windows/common/fullscreen.h"
 #include "windows/common/loadingcover.h"
 #include "windows/common/startuplog.h"
@@ -28,48 +27,48 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
-    WebBrowser1 = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
-    WebBrowser2 = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
+    mainBrowser_ = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
+    loadingPage_ = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
     // Out of sight until the start-up decides: the loading page, or the design look.
-    WebBrowser2->hide();
+    loadingPage_->hide();
     // Their renderers start in the background while the window is built and the server asked.
-    WebBrowser1->warmUp();
-    WebBrowser2->warmUp();
-    状态条1 = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
+    mainBrowser_->warmUp();
+    loadingPage_->warmUp();
+    statusBar_ = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
 
     buildTitleBar(984);
-    软件名称标签 = makeControl<TransparentLabel>(toppic, "软件名称标签", {33, 4, 60, 24});
-    软件名称标签->setTextColor(QColor(236, 236, 236));
+    programNameLabel_ = makeControl<TransparentLabel>(titleBar_, "软件名称标签", {33, 4, 60, 24});
+    programNameLabel_->setTextColor(QColor(236, 236, 236));
     const QColor white(255, 255, 255), grey(236, 236, 236);
-    栏目1标签 = column(toppic, "栏目1标签", {103, 8, 60, 16}, "影视片库", QColor(145, 187, 0));
-    栏目2标签 = column(toppic, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
-    栏目3标签 = column(toppic, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
-    栏目4标签 = column(toppic, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);
-    栏目5标签 = column(toppic, "栏目5标签", {383, 4, 60, 24}, "官方推荐", grey);
-    文字广告1 = makeTextAdvertisement(ctx, toppic, 1);
-    选项按钮 = addCaptionButton("选项按钮", {847, 4, 44, 26});
-    最小化按钮 = addCaptionButton("最小化按钮", {892, 4, 26, 20});
-    最大化按钮 = addCaptionButton("最大化按钮", {922, 4, 26, 20});
-    关闭按钮 = addCaptionButton("关闭按钮", {950, 4, 26, 20});
+    columnLabels_[0] = column(titleBar_, "栏目1标签", {103, 8, 60, 16}, "影视片库", QColor(145, 187, 0));
+    columnLabels_[1] = column(titleBar_, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
+    columnLabels_[2] = column(titleBar_, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
+    columnLabels_[3] = column(titleBar_, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);
+    columnLabels_[4] = column(titleBar_, "栏目5标签", {383, 4, 60, 24}, "官方推荐", grey);
+    buildTextAdvertisement(1);
+    optionsButton_ = addCaptionButton("选项按钮", {847, 4, 44, 26});
+    minimizeButton_ = addCaptionButton("最小化按钮", {892, 4, 26, 20});
+    maximizeButton_ = addCaptionButton("最大化按钮", {922, 4, 26, 20});
+    closeButton_ = addCaptionButton("关闭按钮", {950, 4, 26, 20});
     buildEdges({620, 982, 622, 984, "图片框1"});
 
-    背投时钟 = new Timer(this);
-    背投时钟->setObjectName(QStringLiteral("背投时钟"));
+    backdropTimer_ = new Timer(this);
+    backdropTimer_->setObjectName(QStringLiteral("背投时钟"));
 
-    connect(WebBrowser1, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
+    connect(mainBrowser_, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
 
     // Caption buttons, tray, exit, options menus and timers.
-    trayIcon = new TrayIcon(this);
-    optionsMenus = std::make_unique<OptionsMenus>(
+    trayIcon_ = new TrayIcon(this);
+    optionsMenus_ = std::make_unique<OptionsMenus>(
         this, OptionsCommands{[this] { handleSettingsCommand(); }, [this] { ctx.session.contactSupport(); },
                               [this] { ctx.session.upgrade(); }, [this] { handleAboutCommand(); },
                               [this] { ctx.session.exit(); }});
-    connect(选项按钮, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
-    connect(关闭按钮, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
-    connect(最小化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
-    connect(最大化按钮, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
-    connect(trayIcon, &TrayIcon::activated, this, &MainWindow::handleTrayActivated);
-    connect(背投时钟, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
+    connect(optionsButton_, &QAbstractButton::clicked, this, &MainWindow::handleOptionsButton);
+    connect(closeButton_, &QAbstractButton::clicked, this, &MainWindow::handleCloseButton);
+    connect(minimizeButton_, &QAbstractButton::clicked, this, &MainWindow::handleMinimizeButton);
+    connect(maximizeButton_, &QAbstractButton::clicked, this, &MainWindow::handleMaximizeButton);
+    connect(trayIcon_, &TrayIcon::activated, this, &MainWindow::handleTrayActivated);
+    connect(backdropTimer_, &QTimer::timeout, this, &MainWindow::handleBackdropTimer);
     connectBrowserAndColumns();
     qCInfo(startupLog, "main window built");
 }
@@ -77,41 +76,40 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
 void MainWindow::created() {
     // The timers run from the window's creation on, whatever start-up decides.
     new MemoryTick(this, ctx.system);
-    背投时钟->setIntervalMs(60000);
+    backdropTimer_->setIntervalMs(60000);
     applySkin();
 }
 
 void MainWindow::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
     const QString name = QString::fromStdString(programName);
     setWindowTitle(name);
-    软件名称标签->setText(name);
-    TransparentLabel* columns[] = {栏目1标签, 栏目2标签, 栏目3标签, 栏目4标签, 栏目5标签};
-    for (size_t i = 0; i < 5; ++i) columns[i]->setCaption(columnNames[i]);
+    programNameLabel_->setText(name);
+    for (size_t i = 0; i < 5; ++i) columnLabels_[i]->setCaption(columnNames[i]);
 }
 
-void MainWindow::setColumnShown(int column, bool shown) { (column == 4 ? 栏目4标签 : 栏目5标签)->setVisible(shown); }
+void MainWindow::setColumnShown(int column, bool shown) { columnLabels_[column == 4 ? 3 : 4]->setVisible(shown); }
 
 void MainWindow::loadStartPage(const std::string& address) {
     startPageHeld_ = true;
-    WebBrowser1->hide();
-    WebBrowser1->navigate(address);
+    mainBrowser_->hide();
+    mainBrowser_->navigate(address);
     qCInfo(startupLog, "start page asked for");
 }
 
 void MainWindow::dropStartPage() {
     startPageHeld_ = false;
-    WebBrowser1->stop();
-    WebBrowser1->navigate(QStringLiteral("about:blank"));
-    WebBrowser1->show();
+    mainBrowser_->stop();
+    mainBrowser_->navigate(QStringLiteral("about:blank"));
+    mainBrowser_->show();
 }
 
-void MainWindow::showDesignLook() { WebBrowser2->show(); }
+void MainWindow::showDesignLook() { loadingPage_->show(); }
 
 void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
     startPageHeld_ = false;
-    WebBrowser1->stop();
-    WebBrowser1->showUnreachablePage(QString::fromStdString(startPageAddress));
-    WebBrowser1->show();
+    mainBrowser_->stop();
+    mainBrowser_->showUnreachablePage(QString::fromStdString(startPageAddress));
+    mainBrowser_->show();
 }
 
 void MainWindow::showStartPage() {
@@ -119,33 +117,34 @@ void MainWindow::showStartPage() {
     if (startPageCompleted_) {
         handleDocumentCompleted();
     } else {
-        showLoadingCover(ctx, WebBrowser2);
+        showLoadingCover(ctx, loadingPage_);
     }
 }
 
-void MainWindow::setBackdropPeriod(int milliseconds) { 背投时钟->setIntervalMs(milliseconds); }
+void MainWindow::setBackdropPeriod(int milliseconds) { backdropTimer_->setIntervalMs(milliseconds); }
 
 void MainWindow::handleDocumentCompleted() {
     if (startPageHeld_) {
         startPageCompleted_ = true;
         return;
     }
-    if (liftLoadingCover(WebBrowser2)) qCInfo(startupLog, "start page completed");
-    WebBrowser1->show();
+    if (liftLoadingCover(loadingPage_)) qCInfo(startupLog, "start page completed");
+    mainBrowser_->show();
 }
 
 // Browser events and columns
 
 void MainWindow::connectBrowserAndColumns() {
-    右键菜单 = std::make_unique<NavigationMenus>(this, WebBrowser1, kMainWindowNavigation,
-                                                 std::array<const char*, 3>{"简体右键", "繁体右键", "英语右键"});
-    connect(WebBrowser1, &Browser::statusTextChanged, this, &MainWindow::handleStatusTextChanged);
-    WebBrowser1->setNewWindowPolicy([this](const QUrl& address) { return handleNewWindowRequested(address); });
-    connect(WebBrowser1, &Browser::rightButtonPressed, this, [this] { 右键菜单->popUp(currentLanguage(ctx.config)); });
-    TransparentLabel* columns[] = {栏目2标签, 栏目3标签, 栏目4标签, 栏目5标签};
+    browserMenus_ = std::make_unique<NavigationMenus>(this, mainBrowser_, kMainWindowNavigation,
+                                                      std::array<const char*, 3>{"简体右键", "繁体右键", "英语右键"});
+    connect(mainBrowser_, &Browser::statusTextChanged, this, &MainWindow::handleStatusTextChanged);
+    mainBrowser_->setNewWindowPolicy([this](const QUrl& address) { return handleNewWindowRequested(address); });
+    connect(mainBrowser_, &Browser::rightButtonPressed, this,
+            [this] { browserMenus_->popUp(currentLanguage(ctx.config)); });
     for (int column = 2; column <= 5; ++column) {
-        columns[column - 2]->setHandlesPresses(true);
-        connect(columns[column - 2], &TransparentLabel::leftPressed, this, [this, column] { handleColumnPressed(column); });
+        TransparentLabel* label = columnLabels_[column - 1];
+        label->setHandlesPresses(true);
+        connect(label, &TransparentLabel::leftPressed, this, [this, column] { handleColumnPressed(column); });
     }
 }
 
@@ -173,7 +172,7 @@ void MainWindow::handleOptionsButton() {
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (!language) return;
     clearAlwaysOnTop();
-    optionsMenus->popUp(language);
+    optionsMenus_->popUp(language);
 }
 
 void MainWindow::handleCloseButton() { ctx.session.closeButtonPressed(); }
@@ -181,19 +180,19 @@ void MainWindow::handleCloseButton() { ctx.session.closeButtonPressed(); }
 void MainWindow::hideToTray() {
     // With no tray on the desktop the icon would be nowhere and nothing would bring the
     // window back: it goes to the task list instead.
-    if (trayIcon->hostAvailable()) {
+    if (trayIcon_->hostAvailable()) {
         hide();
     } else {
         minimize();
     }
-    trayIcon->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
+    trayIcon_->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
     handOverTrayMenu(currentLanguage(ctx.config));
 }
 
 void MainWindow::handleMinimizeButton() { minimize(); }
 
 void MainWindow::handleMaximizeButton() {
-    toggleFullScreen(*this, ctx.session, {Marker::Maximize, 0}, {WebBrowser1, WebBrowser2});
+    toggleFullScreen(*this, ctx.session, {Marker::Maximize, 0}, {mainBrowser_, loadingPage_});
 }
 
 void MainWindow::handleTrayActivated(int kind) {
@@ -202,7 +201,7 @@ void MainWindow::handleTrayActivated(int kind) {
     if (kind == 1 || kind == 2) {
         bringToFront();
     } else if (kind == 3) {
-        optionsMenus->popUp(language);
+        optionsMenus_->popUp(language);
     }
 }
 
@@ -220,7 +219,7 @@ void MainWindow::handleSecondStart(const QByteArray& startupId) {
 }
 
 void MainWindow::handOverTrayMenu(std::optional<Language> language) {
-    trayIcon->setHostMenu(language ? optionsMenus->menu(*language) : nullptr);
+    trayIcon_->setHostMenu(language ? optionsMenus_->menu(*language) : nullptr);
 }
 
 void MainWindow::handleSessionEnd() {

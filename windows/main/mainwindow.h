@@ -1,5 +1,5 @@
 #pragma once
-// The start-up window: the service's pages in WebBrowser1, the columns and caption buttons in
+// The start-up window: the service's pages in its browser, the columns and caption buttons in
 // its title bar. Closing it ends the run.
 
 #include <QByteArray>
@@ -21,24 +21,6 @@ public:
     explicit MainWindow(AppContext& ctx);
     void created() override;
 
-    TransparentLabel* 软件名称标签;
-    TransparentLabel* 栏目1标签;
-    TransparentLabel* 栏目2标签;
-    TransparentLabel* 栏目3标签;
-    TransparentLabel* 栏目4标签;
-    TransparentLabel* 栏目5标签;
-    TransparentLabel* 文字广告1;
-    PictureBox*& 图片框1 = footpic;  // the bottom edge
-    Browser* WebBrowser1;
-    Browser* WebBrowser2;            // the local loading page
-    StatusBar* 状态条1;
-    Timer* 背投时钟;
-    // Browser events and columns: the right-click menus 简体右键, 繁体右键, 英语右键 of WebBrowser1.
-    std::unique_ptr<NavigationMenus> 右键菜单;
-
-    // Caption buttons, tray, exit, options menus and timers.
-    TrayIcon* trayIcon;
-    std::unique_ptr<OptionsMenus> optionsMenus;  // 选项按钮菜单, 繁体菜单, 英文菜单
     // The end of the desktop session (logout) or a request to end the program (SIGTERM).
     void handleSessionEnd();
     // A later start of the program hands over to this copy: the window comes to the front as
@@ -80,6 +62,17 @@ private:
     void handleStatusTextChanged(const QString& text);
     bool handleNewWindowRequested(const QUrl& address);
     void handleColumnPressed(int column);
+
+    TransparentLabel* programNameLabel_;               // 软件名称标签
+    std::array<TransparentLabel*, 5> columnLabels_{};  // 栏目1标签 to 栏目5标签
+    Browser* mainBrowser_;                             // WebBrowser1
+    Browser* loadingPage_;                             // WebBrowser2
+    StatusBar* statusBar_;                             // 状态条1
+    Timer* backdropTimer_;                             // 背投时钟
+    // The right-click menus 简体右键, 繁体右键, 英语右键 of the browser.
+    std::unique_ptr<NavigationMenus> browserMenus_;
+    TrayIcon* trayIcon_;
+    std::unique_ptr<OptionsMenus> optionsMenus_;  // 选项按钮菜单, 繁体菜单, 英文菜单
     bool startPageHeld_ = false;       // loading out of sight until the start-up shows it
     bool startPageCompleted_ = false;  // while it was held
 };

@@ -6,7 +6,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/ads/popupwindows.h"
-#include "windows/ads/textadvertisement.h"
 #include "windows/browse/appwindow.h"
 #include "windows/browse/backdropadwindow.h"
 #include "windows/browse/playerwindow.h"
@@ -176,12 +175,13 @@ void SessionWindows::setApplicationTitle(const std::string& title) {
 
 namespace {
 
-TransparentLabel* textAdvertisement(const WindowRegistry& windows, int n) {
+// The open window that carries text advertisement n.
+SkinnedWindow* advertisingWindow(const WindowRegistry& windows, int n) {
     switch (n) {
-        case 1: if (auto* w = windows.find<MainWindow>()) return w->文字广告1; break;
-        case 2: if (auto* w = windows.find<PlayerWindow>()) return w->文字广告2; break;
-        case 3: if (auto* w = windows.find<AppWindow>()) return w->文字广告3; break;
-        case 4: if (auto* w = windows.find<SecondAppWindow>()) return w->文字广告4; break;
+        case 1: return windows.find<MainWindow>();
+        case 2: return windows.find<PlayerWindow>();
+        case 3: return windows.find<AppWindow>();
+        case 4: return windows.find<SecondAppWindow>();
     }
     return nullptr;
 }
@@ -189,11 +189,11 @@ TransparentLabel* textAdvertisement(const WindowRegistry& windows, int n) {
 }  // namespace
 
 void SessionWindows::showTextAdvertisement(int n, const std::string& caption) {
-    if (TransparentLabel* label = textAdvertisement(ctx_->windows, n)) veloro::showTextAdvertisement(label, caption);
+    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, n)) w->showTextAdvertisement(caption);
 }
 
 void SessionWindows::hideTextAdvertisement(int n) {
-    if (TransparentLabel* label = textAdvertisement(ctx_->windows, n)) label->hide();
+    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, n)) w->hideTextAdvertisement();
 }
 
 void SessionWindows::showPopupPage(SessionWindow popup, const std::string& address) {
