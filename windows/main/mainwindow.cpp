@@ -34,7 +34,7 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
     // Their renderers start in the background while the window is built and the server asked.
     mainBrowser_->warmUp();
     loadingPage_->warmUp();
-    statusBar_ = makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
+    makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
 
     buildTitleBar(984);
     programNameLabel_ = makeControl<TransparentLabel>(titleBar_, "软件名称标签", {33, 4, 60, 24});

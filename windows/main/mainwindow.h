@@ -67,7 +67,6 @@ private:
     std::array<TransparentLabel*, 5> columnLabels_{};  // 栏目1标签 to 栏目5标签
     Browser* mainBrowser_;                             // WebBrowser1
     Browser* loadingPage_;                             // WebBrowser2
-    StatusBar* statusBar_;                             // 状态条1
     Timer* backdropTimer_;                             // 背投时钟
     // The right-click menus 简体右键, 繁体右键, 英语右键 of the browser.
     std::unique_ptr<NavigationMenus> browserMenus_;
