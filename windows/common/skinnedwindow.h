@@ -55,10 +55,10 @@ protected:
     PictureButton* closeButton_ = nullptr;
 
 private:
-    PictureBox* logo_ = nullptr;  // 图片框2
-    PictureBox* leftEdge_ = nullptr;    // leftpic
-    PictureBox* rightEdge_ = nullptr;   // rightpic
-    PictureBox* bottomEdge_ = nullptr;  // footpic, the main window's 图片框1
+    PictureBox* logo_ = nullptr;                     // 图片框2
+    PictureBox* leftEdge_ = nullptr;                 // leftpic
+    PictureBox* rightEdge_ = nullptr;                // rightpic
+    PictureBox* bottomEdge_ = nullptr;               // footpic, the main window's 图片框1
     TransparentLabel* textAdvertisement_ = nullptr;  // 文字广告N
 };
 
