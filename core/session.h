@@ -176,7 +176,9 @@ public:
     // button, by the window manager or at the end of the desktop session.
     void windowClosed(SessionWindow window);
 
-    // The run's values, as the procedures left them: the windows read them, only the session writes.
+    // The program name the start-up settled on, for the titles of the windows opened later.
+    const std::string& programName() const { return values_.ProgramName; }
+    // The run's values, as the procedures left them, for a report of the run; only the session writes them.
     const RunState& values() const { return values_; }
     // True while a procedure runs or waits.
     bool busy() const { return running_; }
