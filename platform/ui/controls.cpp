@@ -9,14 +9,15 @@
 #include <QStyleOptionButton>
 
 #include "platform/ui/accessibility.h"
+#include "platform/ui/palettecolour.h"
 
 namespace veloro {
 
 namespace {
 
 constexpr const char* kLeftOut = "veloroLeftOutOfAccessibilityTree";
-// The skin's accent, the green of the first column's caption.
-const QColor kFocusRingColour(145, 187, 0);
+// The green of the first column's caption.
+const QColor kFocusRingColour = qcolour(palette::kGreen);
 
 // The format the bytes start with, for the skin's kinds of picture.
 const char* pictureFormat(const std::string& bytes) {

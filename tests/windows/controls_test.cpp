@@ -230,6 +230,12 @@ TEST(Menu, BuildsItemsSeparatorsSubmenusAndIconsAndRunsCommands) {
     EXPECT_TRUE(menu->styleSheet().contains(kMenuColours[0].name()));
 }
 
+TEST(Menu, TheLooksSixColoursAreTheDesignsInTheirOrder) {
+    const QColor design[6] = {{249, 248, 247}, {215, 212, 204}, {182, 189, 210},
+                              {182, 189, 210}, {249, 248, 247}, {182, 189, 210}};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(kMenuColours[i], design[i]) << i;
+}
+
 TEST(Menu, TheTwoIconsArePaintedRedAndGreen) {
     QImage red = menuIcon(MenuIcon::RedRing).pixmap(15, 15).toImage();
     QImage green = menuIcon(MenuIcon::GreenArrow).pixmap(15, 15).toImage();

@@ -21,32 +21,54 @@ from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+PALETTE = os.path.join(ROOT, "platform", "system", "palette.txt")
+
+
+def read_palette(path):
+    """The skin's named colours: a name, then red, green, blue and an optional
+    alpha per line; "#" starts a comment."""
+    colours = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if len(words) not in (4, 5) or not all(w.isdigit() and int(w) <= 255 for w in words[1:]):
+                sys.exit("%s:%d: not a name and three or four numbers" % (path, number))
+            colours[words[0]] = tuple(int(w) for w in words[1:])
+    return colours
+
+
+P = read_palette(PALETTE)
+
 # --------------------------------------------------------------------------
-# Colour table
+# Colours (from the palette) and sizes
 # --------------------------------------------------------------------------
 
 # Title bar: 1 px highlight, vertical gradient, then a two-row bottom edge.
 TITLE_HEIGHT = 30
-TITLE_HIGHLIGHT = (66, 69, 78)
-TITLE_GRAD_TOP = (47, 49, 56)      # row 1
-TITLE_GRAD_BOTTOM = (31, 33, 38)   # row 27
-TITLE_SHADOW = (23, 24, 28)        # row 28
-TITLE_BOTTOM_LINE = (12, 13, 15)   # row 29
+TITLE_HIGHLIGHT = P["title_highlight"]
+TITLE_GRAD_TOP = P["title_top"]          # row 1
+TITLE_GRAD_BOTTOM = P["title_bottom"]    # row 27
+TITLE_SHADOW = P["title_shadow"]         # row 28
+TITLE_BOTTOM_LINE = P["title_bottom_line"]  # row 29
 
 # Window frame: a lighter outer line and a dark inner line.
 EDGE_OUTER = TITLE_HIGHLIGHT
 EDGE_INNER = TITLE_BOTTOM_LINE
 
 # Accent (used sparingly: emblem, selected tab bar, OK button).
-ACCENT = (240, 132, 36)
-ACCENT_LIGHT = (255, 168, 78)
-ACCENT_DARK = (214, 100, 18)
+ACCENT = P["accent"]
+ACCENT_LIGHT = P["accent_light"]
+ACCENT_DARK = P["accent_dark"]
+ACCENT_RIM = P["accent_rim"]
+WHITE = P["white"]
 
 # Caption glyphs.
-GLYPH = (172, 176, 186)
-GLYPH_HOVER = (255, 255, 255)
-HOVER_PLATE = (255, 255, 255, 26)  # translucent white over the gradient
-CLOSE_RED = (200, 50, 50)
+GLYPH = P["glyph"]
+GLYPH_HOVER = WHITE
+HOVER_PLATE = P["hover_plate"]  # translucent white over the gradient
+CLOSE_RED = P["close_red"]
 
 # The program's icon in the hicolor theme, px.
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
@@ -54,35 +76,40 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 # Settings/About dialog.
 DLG_W, DLG_H = 552, 352
 DLG_HEADER_H = 34
-DLG_PANEL = (38, 40, 46)
-DLG_STRIP = (27, 28, 33)
-DLG_STRIP_EDGE = (19, 20, 24)      # right-hand column of the tab strip
+DLG_PANEL = P["dialog_panel"]
+DLG_STRIP = P["dialog_strip"]
+DLG_STRIP_EDGE = P["dialog_strip_edge"]  # right-hand column of the tab strip
 DLG_STRIP_RIGHT = 112              # the strip covers x 0..111
-DLG_TAB_TEXT = (248, 248, 250)
-DLG_TAB_TEXT_DIM = (142, 146, 156)
+DLG_TAB_TEXT = P["dialog_tab_text"]
+DLG_TAB_TEXT_DIM = P["dim_text"]
 DLG_SEPARATOR_Y = 288
-DLG_SEP_DARK = (26, 27, 31)
-DLG_SEP_LIGHT = (50, 52, 60)
+DLG_SEP_DARK = P["dialog_separator_dark"]
+DLG_SEP_LIGHT = P["dialog_separator_light"]
 
 # Dialog buttons.
 BTN_W, BTN_H = 81, 27
 BTN_RADIUS = 4
-OK_FACE = ((236, 126, 34), (212, 98, 16))
-OK_FACE_HOVER = ((252, 150, 58), (232, 118, 30))
-OK_BORDER = (168, 78, 10)
-OK_BORDER_HOVER = (196, 96, 20)
-OK_TEXT = (255, 255, 255)
-NEUTRAL_FACE = ((62, 65, 74), (52, 55, 62))
-NEUTRAL_FACE_HOVER = ((80, 84, 95), (67, 70, 80))
-NEUTRAL_BORDER = (80, 84, 95)
-NEUTRAL_BORDER_HOVER = (112, 117, 130)
-NEUTRAL_TEXT = (220, 222, 228)
-NEUTRAL_TEXT_HOVER = (255, 255, 255)
+OK_FACE = (P["ok_face_top"], P["ok_face_bottom"])
+OK_FACE_HOVER = (P["ok_face_hover_top"], P["ok_face_hover_bottom"])
+OK_BORDER = P["ok_border"]
+OK_BORDER_HOVER = P["ok_border_hover"]
+OK_SHINE = P["ok_shine"]
+OK_SHINE_HOVER = P["ok_shine_hover"]
+OK_TEXT = WHITE
+NEUTRAL_FACE = (P["neutral_face_top"], P["neutral_face_bottom"])
+NEUTRAL_FACE_HOVER = (P["neutral_face_hover_top"], P["neutral_face_hover_bottom"])
+NEUTRAL_BORDER = P["neutral_border"]
+NEUTRAL_BORDER_HOVER = P["neutral_border_hover"]
+NEUTRAL_SHINE = P["neutral_shine"]
+NEUTRAL_SHINE_HOVER = P["neutral_shine_hover"]
+NEUTRAL_TEXT = P["neutral_text"]
+NEUTRAL_TEXT_HOVER = WHITE
 
 # Pop-up close tab.
-POPUP_TAB = (30, 31, 36)
-POPUP_TAB_BORDER = (70, 73, 82)
-POPUP_TEXT = (206, 208, 214)
+POPUP_TAB = P["popup_tab"]
+POPUP_TAB_BORDER = P["popup_tab_border"]
+POPUP_TEXT = P["popup_text"]
+POPUP_PAGE = P["popup_page"]
 
 SS = 4  # supersampling factor for anti-aliased shapes
 
@@ -344,10 +371,10 @@ def emblem(size, scale=8):
     if size >= 40:
         # A faint darker rim keeps the large disc crisp on the dark panel.
         rim = max(1, s // 64)
-        d.ellipse([0, 0, s - 1, s - 1], outline=(200, 88, 14), width=rim)
+        d.ellipse([0, 0, s - 1, s - 1], outline=ACCENT_RIM, width=rim)
 
     tri, r = play_triangle(s)
-    rounded_polygon(d, tri, r, (255, 255, 255))
+    rounded_polygon(d, tri, r, WHITE)
 
     disc.putalpha(mask)
     return disc.resize((size, size), Image.Resampling.LANCZOS)
@@ -373,7 +400,7 @@ def emblem_svg():
         '  <polygon points="%s" fill="#ffffff" stroke="#ffffff" stroke-width="%.3f" stroke-linejoin="round"/>\n'
         '</svg>\n'
         % (s, s, s, s, hexc(ACCENT_LIGHT), hexc(ACCENT_DARK), s / 2, s / 2, s / 2 - 0.5,
-           hexc((200, 88, 14)), points, 2 * r))
+           hexc(ACCENT_RIM), points, 2 * r))
 
 
 def emblem_on(background, size, offset):
@@ -460,7 +487,7 @@ def popup_close(fonts, hover):
         edge = Image.new("L", (w, h))
         edge.putdata([max(0, a - b) for a, b in zip(shape.getdata(), inner.getdata())])
         paste_color(im, POPUP_TAB_BORDER, edge)
-    text_colour = (255, 255, 255) if hover else POPUP_TEXT
+    text_colour = WHITE if hover else POPUP_TEXT
     # "关闭" followed by a drawn cross (the font's own × is too small).
     font = fonts.get(12)
     tw = font.getlength("关闭")
@@ -479,7 +506,7 @@ def popup_close(fonts, hover):
     transparent = shape.point(lambda v: 255 if v < 110 else 0)
     # Edge pixels that stay opaque are blended toward a light page colour,
     # which is what the tab normally sits on.
-    page = Image.new("RGB", (w, h), (236, 236, 236))
+    page = Image.new("RGB", (w, h), POPUP_PAGE)
     im = Image.composite(im, page, shape)
     return im, transparent
 
@@ -547,12 +574,12 @@ def dialog_button(fonts, text, style, hover):
         face = OK_FACE_HOVER if hover else OK_FACE
         border = OK_BORDER_HOVER if hover else OK_BORDER
         text_colour = OK_TEXT
-        shine = (255, 184, 112) if hover else (250, 160, 84)
+        shine = OK_SHINE_HOVER if hover else OK_SHINE
     else:
         face = NEUTRAL_FACE_HOVER if hover else NEUTRAL_FACE
         border = NEUTRAL_BORDER_HOVER if hover else NEUTRAL_BORDER
         text_colour = NEUTRAL_TEXT_HOVER if hover else NEUTRAL_TEXT
-        shine = (96, 100, 112) if hover else (76, 80, 90)
+        shine = NEUTRAL_SHINE_HOVER if hover else NEUTRAL_SHINE
     outer = rounded_mask((w, h), (0, 0, w, h), BTN_RADIUS)
     inner = rounded_mask((w, h), (1, 1, w - 1, h - 1), BTN_RADIUS - 1)
     im.paste(Image.new("RGB", (w, h), border), (0, 0), outer)
