@@ -110,8 +110,8 @@ void DialogPage::setPageTabOrder(std::initializer_list<QWidget*> pageControls) {
 void DialogPage::applyButtonPictures(Language language) {
     auto tabPicture = [&](const TabPictures& pictures, bool selected, PictureButton* button) {
         const std::string file(selected ? pictures.selected[language] : pictures.unselected[language]);
-        const std::string bytes = ctx.skinPicture(file);
-        button->setPictures(bytes, bytes, bytes);
+        const PictureFiles files = ctx.skinPicture(file);
+        button->setPictures(files, files, files);
     };
     tabPicture(kOptionTab, tab_ == Tab::Options, optionsTab_);
     tabPicture(kAboutTab, tab_ == Tab::About, aboutTab_);
