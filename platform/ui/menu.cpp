@@ -1,6 +1,7 @@
 #include "platform/ui/menu.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,7 +16,10 @@ const QColor kMenuColours[6] = {
 
 QIcon menuIcon(MenuIcon icon) {
     if (icon == MenuIcon::None) return {};
-    QPixmap picture(15, 15);
+    // Painted for the densest screen, so that the icons stay sharp where a point has more pixels.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
+    QPixmap picture(QSize(15, 15) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);

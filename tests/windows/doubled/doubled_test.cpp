@@ -9,6 +9,7 @@
 
 #include "platform/system/files.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "tests/support/control.h"
 #include "tests/support/tempdir.h"
@@ -55,6 +56,14 @@ TEST(DoubledSkin, CaptionButtonsAndTheLogoAreDrawnFromTheirTwiceSizeFiles) {
         ASSERT_EQ(image.size(), c.size) << c.control;
         EXPECT_EQ(image, decoded(skin + c.file)) << c.control;
         EXPECT_FALSE(madeOfDoubledPixels(image)) << c.control;
+    }
+}
+
+TEST(DoubledSkin, TheMenuIconsArePaintedAtTheScreensDensity) {
+    for (MenuIcon icon : {MenuIcon::RedRing, MenuIcon::GreenArrow}) {
+        const QPixmap picture = menuIcon(icon).pixmap(15, 15);
+        EXPECT_EQ(picture.size(), QSize(30, 30));
+        EXPECT_FALSE(madeOfDoubledPixels(picture.toImage().convertToFormat(QImage::Format_ARGB32)));
     }
 }
 
