@@ -5,10 +5,12 @@ Run from the repository root:
 
     python3 tools/skingen/make_skin.py
 
-Everything is drawn from the colour table below, so the title bar, the
-window edges, the caption buttons and the Settings/About dialog always
-agree with each other.  The output is deterministic for a given font file
-and Pillow version.
+Everything is drawn with the skin's palette (platform/system/palette.txt),
+which the program's controls and pages take their colours from too, so the
+title bar, the window edges, the caption buttons and the Settings/About
+dialog always agree with each other and with the program.  Every skin
+picture is drawn at its design size and again at twice the size ("@2x").
+The output is deterministic for a given font file and Pillow version.
 """
 
 import argparse
