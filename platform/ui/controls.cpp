@@ -2,52 +2,22 @@
 
 #include <algorithm>
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
 #include "platform/ui/accessibility.h"
+#include "platform/ui/palettecolour.h"
 
 namespace veloro {
 
 namespace {
 
 constexpr const char* kLeftOut = "veloroLeftOutOfAccessibilityTree";
-// The skin's accent, the green of the first column's caption.
-const QColor kFocusRingColour(145, 187, 0);
-
-// The format the bytes start with, for the skin's kinds of picture.
-const char* pictureFormat(const std::string& bytes) {
-    if (bytes.starts_with("GIF8")) return "GIF";
-    if (bytes.starts_with("\xFF\xD8\xFF")) return "JPEG";
-    if (bytes.starts_with("\x89PNG")) return "PNG";
-    if (bytes.starts_with("BM")) return "BMP";
-    return nullptr;
-}
-
-// With a format, only its decoder is loaded and asked. Without one, or with Qt's default of
-// guessing even when a format is named, Qt loads and asks its decoders in turn until one can
-// read the bytes: every one of them (and the TIFF, WebP and MNG libraries) before JPEG's.
-QPixmap readPicture(const std::string& bytes, const char* format) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(format == nullptr);
-    return QPixmap::fromImageReader(&reader);
-}
+// The green of the first column's caption.
+const QColor kFocusRingColour = qcolour(palette::kGreen);
 
 }  // namespace
-
-QPixmap pictureFromBytes(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const char* format = pictureFormat(bytes);
-    QPixmap picture = format ? readPicture(bytes, format) : QPixmap();
-    // A picture whose start misled the guess is still read, by every decoder in turn.
-    return picture.isNull() ? readPicture(bytes, nullptr) : picture;
-}
 
 void drawFocusRing(QWidget* control) { drawFocusRing(control, control->rect()); }
 
@@ -71,12 +41,18 @@ PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void PictureBox::setPicture(const std::string& bytes) {
-    QPixmap p = pictureFromBytes(bytes);
-    if (p.isNull())
+void PictureBox::setPicture(const PictureFiles& files) {
+    picture_ = Picture(files);
+    if (picture_.isNull())
         clear();
     else
-        setPixmap(p);
+        setPixmap(picture_.plain());
+}
+
+// Drawn here rather than by the label, in the form for the screen it is on now.
+void PictureBox::paintEvent(QPaintEvent* event) {
+    if (picture_.isNull()) return QLabel::paintEvent(event);
+    QPainter(this).drawPixmap(0, 0, picture_.forRatio(devicePixelRatioF()));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
@@ -95,20 +71,20 @@ PictureButton::PictureButton(QWidget* parent) : KeyboardControl<QAbstractButton>
     setFocusPolicy(Qt::TabFocus);
 }
 
-void PictureButton::setPictures(const std::string& normal, const std::string& mouseOver, const std::string& pressed) {
-    normal_ = pictureFromBytes(normal);
-    mouseOver_ = pictureFromBytes(mouseOver);
-    pressed_ = pictureFromBytes(pressed);
+void PictureButton::setPictures(const PictureFiles& normal, const PictureFiles& mouseOver, const PictureFiles& pressed) {
+    normal_ = Picture(normal);
+    mouseOver_ = Picture(mouseOver);
+    pressed_ = Picture(pressed);
     update();
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
-    const QPixmap* picture = &normal_;
+    const Picture* picture = &normal_;
     if (isDown() && !pressed_.isNull())
         picture = &pressed_;
     else if (hovered_ && !mouseOver_.isNull())
         picture = &mouseOver_;
-    if (!picture->isNull()) QPainter(this).drawPixmap(0, 0, *picture);
+    if (!picture->isNull()) QPainter(this).drawPixmap(0, 0, picture->forRatio(devicePixelRatioF()));
     if (showsFocusRing()) drawFocusRing(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The control kinds the windows are designed with. Pictures come from the bytes of a picture
-// file (GIF, JPEG); empty or unreadable bytes give no picture and the control still works.
+// file (GIF, JPEG) and its twice-size form (picture.h); empty or unreadable bytes give no
+// picture and the control still works.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -12,12 +13,11 @@
 #include <string_view>
 
 #include "platform/ui/idlehold.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/tabkeywatch.h"
 #include "platform/ui/windowdrag.h"
 
 namespace veloro {
-
-QPixmap pictureFromBytes(const std::string& bytes);
 
 // The skin's focus ring around a control's rectangle, or a part of it.
 void drawFocusRing(QWidget* control);
@@ -93,7 +93,7 @@ class PictureBox : public QLabel {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);
-    void setPicture(const std::string& bytes);
+    void setPicture(const PictureFiles& files);
     // A press and drag on the box itself (not on a child that takes the press) moves the
     // window: the title bar of a frameless window.
     void setMovesWindow(bool on) { movesWindow_ = on; }
@@ -105,8 +105,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    Picture picture_;
     bool movesWindow_ = false;
     WindowDrag drag_;
 };
@@ -116,9 +118,9 @@ class PictureButton : public KeyboardControl<QAbstractButton> {
     Q_OBJECT
 public:
     explicit PictureButton(QWidget* parent = nullptr);
-    void setPictures(const std::string& normal, const std::string& mouseOver, const std::string& pressed);
+    void setPictures(const PictureFiles& normal, const PictureFiles& mouseOver, const PictureFiles& pressed);
     // The skins' buttons show their normal picture when pressed.
-    void setPictures(const std::string& normal, const std::string& mouseOver) { setPictures(normal, mouseOver, normal); }
+    void setPictures(const PictureFiles& normal, const PictureFiles& mouseOver) { setPictures(normal, mouseOver, normal); }
     bool hasPicture() const { return !normal_.isNull(); }
 
 protected:
@@ -128,7 +130,7 @@ protected:
     void pressByKeyboard() override { click(); }
 
 private:
-    QPixmap normal_, mouseOver_, pressed_;
+    Picture normal_, mouseOver_, pressed_;
     bool hovered_ = false;
 };
 

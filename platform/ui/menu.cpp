@@ -1,32 +1,38 @@
 #include "platform/ui/menu.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "platform/ui/palettecolour.h"
 
 namespace veloro {
 
 const QColor kMenuColours[6] = {
-    {249, 248, 247}, {215, 212, 204}, {182, 189, 210}, {182, 189, 210}, {249, 248, 247}, {182, 189, 210},
+    qcolour(palette::kMenuBackground), qcolour(palette::kMenuBorder), qcolour(palette::kMenuSelected),
+    qcolour(palette::kMenuSelectedBorder), qcolour(palette::kMenuDisabled), qcolour(palette::kMenuDisabledText),
 };
 
 QIcon menuIcon(MenuIcon icon) {
     if (icon == MenuIcon::None) return {};
-    QPixmap picture(15, 15);
+    // Painted for the densest screen, so that the icons stay sharp where a point has more pixels.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
+    QPixmap picture(QSize(15, 15) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     if (icon == MenuIcon::RedRing) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(214, 48, 49));
+        p.setBrush(qcolour(palette::kMenuIconRed));
         p.drawRoundedRect(QRectF(0.5, 0.5, 14, 14), 2, 2);
-        p.setPen(QPen(Qt::white, 1.6));
+        p.setPen(QPen(qcolour(palette::kWhite), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(7.5, 7.5), 4, 4);
     } else {
-        QColor green(46, 160, 67);
         p.setPen(Qt::NoPen);
-        p.setBrush(green);
+        p.setBrush(qcolour(palette::kMenuIconGreen));
         QPainterPath triangle;
         triangle.moveTo(7.5, 1);
         triangle.lineTo(14, 9);
@@ -41,14 +47,14 @@ QIcon menuIcon(MenuIcon icon) {
 QString menuStyleSheet() {
     auto c = [](int i) { return kMenuColours[i].name(); };
     return QString(
-               "QMenu { background: %1; border: 1px solid %2; padding: 2px; color: #202020; }"
+               "QMenu { background: %1; border: 1px solid %2; padding: 2px; color: %7; }"
                "QMenu::item { padding: 4px 24px 4px 26px; border: 1px solid transparent; }"
                "QMenu::item:selected { background: %3; border: 1px solid %4; }"
                "QMenu::separator { height: 1px; background: %2; margin: 3px 4px 3px 26px; }"
                "QMenu::icon { padding-left: 4px; }"
                "QMenu::right-arrow { width: 8px; height: 8px; }"
                "QMenu::item:disabled { color: %6; background: %5; }")
-        .arg(c(0), c(1), c(2), c(3), c(4), c(5));
+        .arg(c(0), c(1), c(2), c(3), c(4), c(5), qcolour(palette::kMenuText).name());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "platform/system/files.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/palettecolour.h"
 
 namespace veloro {
 namespace {
@@ -19,10 +20,10 @@ QIcon fallbackIcon() {
     p.fill(Qt::transparent);
     QPainter painter(&p);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(240, 132, 36));
+    painter.setBrush(qcolour(palette::kAccent));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(1, 1, 30, 30);
-    painter.setBrush(Qt::white);
+    painter.setBrush(qcolour(palette::kWhite));
     const QPointF play[] = {{12, 8}, {25, 16}, {12, 24}};
     painter.drawPolygon(play, 3);
     return QIcon(p);

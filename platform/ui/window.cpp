@@ -17,8 +17,8 @@ Window::Window(const Design& design) : QWidget(nullptr), hiddenByDesign_(design.
     setGeometry(50, 50, design.size.width(), design.size.height());
 }
 
-void Window::setBackgroundPicture(const std::string& bytes) {
-    background_ = pictureFromBytes(bytes);
+void Window::setBackgroundPicture(const PictureFiles& files) {
+    background_ = Picture(files);
     update();
 }
 
@@ -37,7 +37,7 @@ void Window::clearAlwaysOnTop() {
 void Window::paintEvent(QPaintEvent*) {
     if (background_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, background_);
+    painter.drawPixmap(0, 0, background_.forRatio(devicePixelRatioF()));
 }
 
 void Window::handleCloseButton() {

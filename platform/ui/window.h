@@ -2,9 +2,9 @@
 // A designed window: frameless, at its design position and size, with an optional
 // background picture. Its created event runs inside the registry's open call.
 
-#include <QPixmap>
 #include <QWidget>
-#include <string>
+
+#include "platform/ui/picture.h"
 
 namespace veloro {
 
@@ -24,7 +24,7 @@ public:
 
     bool hiddenByDesign() const { return hiddenByDesign_; }
     bool isClosed() const { return closed_; }
-    void setBackgroundPicture(const std::string& bytes);
+    void setBackgroundPicture(const PictureFiles& files);
 
     // The window's screen (the whole screen) and the client area, here the window itself.
     QSize screenSize() const;
@@ -51,7 +51,7 @@ protected:
 private:
     bool hiddenByDesign_;
     bool closed_ = false;
-    QPixmap background_;
+    Picture background_;
 };
 
 }  // namespace veloro

@@ -82,6 +82,21 @@ TEST(Pictures, EveryKindReadsWhetherItsStartNamesItsFormatOrNot) {
     EXPECT_TRUE(pictureFromBytes("plain text").isNull());
 }
 
+TEST(Pictures, OnAScreenOfOnePixelPerPointThePlainFileAloneIsReadAndShown) {
+    const std::string path = std::string(VELORO_PROGRAM_FOLDER) + "/Skins/Default/CloseA.gif";
+    const PictureFiles files = readPictureFiles(path);
+    EXPECT_EQ(files.plain, skin("CloseA.gif"));
+    EXPECT_TRUE(files.doubled.empty());
+
+    Window window({{100, 60}, "t", false});
+    auto* button = makeControl<PictureButton>(&window, "关闭按钮", {0, 0, 26, 20});
+    const PictureFiles both{skin("CloseA.gif"), skin("CloseA@2x.gif")};
+    button->setPictures(both, both, both);
+    window.show();
+    EXPECT_EQ(button->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              pictureFromBytes(skin("CloseA.gif")).toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 // The image decoders (Qt's plugins) mapped into this process.
 std::set<std::string> loadedDecoders() {
     std::set<std::string> names;
@@ -228,6 +243,12 @@ TEST(Menu, BuildsItemsSeparatorsSubmenusAndIconsAndRunsCommands) {
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(menu->styleSheet().contains(kMenuColours[0].name()));
+}
+
+TEST(Menu, TheLooksSixColoursAreTheDesignsInTheirOrder) {
+    const QColor design[6] = {{249, 248, 247}, {215, 212, 204}, {182, 189, 210},
+                              {182, 189, 210}, {249, 248, 247}, {182, 189, 210}};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(kMenuColours[i], design[i]) << i;
 }
 
 TEST(Menu, TheTwoIconsArePaintedRedAndGreen) {

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     // No session bus, whatever the desktop running the tests has: its notification and screen-saver
     // daemons would take what the tests look for.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veloro-window-tests-bus");
+#ifdef VELORO_TEST_SCALE_FACTOR
+    qputenv("QT_SCALE_FACTOR", VELORO_TEST_SCALE_FACTOR);
+#endif
     QApplication app(argc, argv);
     std::filesystem::remove(screens);
     app.setQuitOnLastWindowClosed(false);

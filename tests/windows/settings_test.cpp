@@ -24,7 +24,7 @@ QString text(const QObject* w, const char* label) { return control<TransparentLa
 bool showsPicture(test::TestApp& app, const QObject* w, const char* name, const char* file) {
     PictureButton* button = control<PictureButton>(w, name);
     QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QImage expected = pictureFromBytes(app.ctx.skinPicture(file)).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected = pictureFromBytes(app.ctx.skinPicture(file).plain).toImage().convertToFormat(QImage::Format_RGB32);
     return !expected.isNull() && shown == expected;
 }
 

@@ -5,10 +5,12 @@ Run from the repository root:
 
     python3 tools/skingen/make_skin.py
 
-Everything is drawn from the colour table below, so the title bar, the
-window edges, the caption buttons and the Settings/About dialog always
-agree with each other.  The output is deterministic for a given font file
-and Pillow version.
+Everything is drawn with the skin's palette (platform/system/palette.txt),
+which the program's controls and pages take their colours from too, so the
+title bar, the window edges, the caption buttons and the Settings/About
+dialog always agree with each other and with the program.  Every skin
+picture is drawn at its design size and again at twice the size ("@2x").
+The output is deterministic for a given font file and Pillow version.
 """
 
 import argparse
@@ -21,32 +23,54 @@ from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+PALETTE = os.path.join(ROOT, "platform", "system", "palette.txt")
+
+
+def read_palette(path):
+    """The skin's named colours: a name, then red, green, blue and an optional
+    alpha per line; "#" starts a comment."""
+    colours = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if len(words) not in (4, 5) or not all(w.isdigit() and int(w) <= 255 for w in words[1:]):
+                sys.exit("%s:%d: not a name and three or four numbers" % (path, number))
+            colours[words[0]] = tuple(int(w) for w in words[1:])
+    return colours
+
+
+P = read_palette(PALETTE)
+
 # --------------------------------------------------------------------------
-# Colour table
+# Colours (from the palette) and sizes
 # --------------------------------------------------------------------------
 
 # Title bar: 1 px highlight, vertical gradient, then a two-row bottom edge.
 TITLE_HEIGHT = 30
-TITLE_HIGHLIGHT = (66, 69, 78)
-TITLE_GRAD_TOP = (47, 49, 56)      # row 1
-TITLE_GRAD_BOTTOM = (31, 33, 38)   # row 27
-TITLE_SHADOW = (23, 24, 28)        # row 28
-TITLE_BOTTOM_LINE = (12, 13, 15)   # row 29
+TITLE_HIGHLIGHT = P["title_highlight"]
+TITLE_GRAD_TOP = P["title_top"]          # row 1
+TITLE_GRAD_BOTTOM = P["title_bottom"]    # row 27
+TITLE_SHADOW = P["title_shadow"]         # row 28
+TITLE_BOTTOM_LINE = P["title_bottom_line"]  # row 29
 
 # Window frame: a lighter outer line and a dark inner line.
 EDGE_OUTER = TITLE_HIGHLIGHT
 EDGE_INNER = TITLE_BOTTOM_LINE
 
 # Accent (used sparingly: emblem, selected tab bar, OK button).
-ACCENT = (240, 132, 36)
-ACCENT_LIGHT = (255, 168, 78)
-ACCENT_DARK = (214, 100, 18)
+ACCENT = P["accent"]
+ACCENT_LIGHT = P["accent_light"]
+ACCENT_DARK = P["accent_dark"]
+ACCENT_RIM = P["accent_rim"]
+WHITE = P["white"]
 
 # Caption glyphs.
-GLYPH = (172, 176, 186)
-GLYPH_HOVER = (255, 255, 255)
-HOVER_PLATE = (255, 255, 255, 26)  # translucent white over the gradient
-CLOSE_RED = (200, 50, 50)
+GLYPH = P["glyph"]
+GLYPH_HOVER = WHITE
+HOVER_PLATE = P["hover_plate"]  # translucent white over the gradient
+CLOSE_RED = P["close_red"]
 
 # The program's icon in the hicolor theme, px.
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
@@ -54,35 +78,40 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 # Settings/About dialog.
 DLG_W, DLG_H = 552, 352
 DLG_HEADER_H = 34
-DLG_PANEL = (38, 40, 46)
-DLG_STRIP = (27, 28, 33)
-DLG_STRIP_EDGE = (19, 20, 24)      # right-hand column of the tab strip
+DLG_PANEL = P["dialog_panel"]
+DLG_STRIP = P["dialog_strip"]
+DLG_STRIP_EDGE = P["dialog_strip_edge"]  # right-hand column of the tab strip
 DLG_STRIP_RIGHT = 112              # the strip covers x 0..111
-DLG_TAB_TEXT = (248, 248, 250)
-DLG_TAB_TEXT_DIM = (142, 146, 156)
+DLG_TAB_TEXT = P["dialog_tab_text"]
+DLG_TAB_TEXT_DIM = P["dim_text"]
 DLG_SEPARATOR_Y = 288
-DLG_SEP_DARK = (26, 27, 31)
-DLG_SEP_LIGHT = (50, 52, 60)
+DLG_SEP_DARK = P["dialog_separator_dark"]
+DLG_SEP_LIGHT = P["dialog_separator_light"]
 
 # Dialog buttons.
 BTN_W, BTN_H = 81, 27
 BTN_RADIUS = 4
-OK_FACE = ((236, 126, 34), (212, 98, 16))
-OK_FACE_HOVER = ((252, 150, 58), (232, 118, 30))
-OK_BORDER = (168, 78, 10)
-OK_BORDER_HOVER = (196, 96, 20)
-OK_TEXT = (255, 255, 255)
-NEUTRAL_FACE = ((62, 65, 74), (52, 55, 62))
-NEUTRAL_FACE_HOVER = ((80, 84, 95), (67, 70, 80))
-NEUTRAL_BORDER = (80, 84, 95)
-NEUTRAL_BORDER_HOVER = (112, 117, 130)
-NEUTRAL_TEXT = (220, 222, 228)
-NEUTRAL_TEXT_HOVER = (255, 255, 255)
+OK_FACE = (P["ok_face_top"], P["ok_face_bottom"])
+OK_FACE_HOVER = (P["ok_face_hover_top"], P["ok_face_hover_bottom"])
+OK_BORDER = P["ok_border"]
+OK_BORDER_HOVER = P["ok_border_hover"]
+OK_SHINE = P["ok_shine"]
+OK_SHINE_HOVER = P["ok_shine_hover"]
+OK_TEXT = WHITE
+NEUTRAL_FACE = (P["neutral_face_top"], P["neutral_face_bottom"])
+NEUTRAL_FACE_HOVER = (P["neutral_face_hover_top"], P["neutral_face_hover_bottom"])
+NEUTRAL_BORDER = P["neutral_border"]
+NEUTRAL_BORDER_HOVER = P["neutral_border_hover"]
+NEUTRAL_SHINE = P["neutral_shine"]
+NEUTRAL_SHINE_HOVER = P["neutral_shine_hover"]
+NEUTRAL_TEXT = P["neutral_text"]
+NEUTRAL_TEXT_HOVER = WHITE
 
 # Pop-up close tab.
-POPUP_TAB = (30, 31, 36)
-POPUP_TAB_BORDER = (70, 73, 82)
-POPUP_TEXT = (206, 208, 214)
+POPUP_TAB = P["popup_tab"]
+POPUP_TAB_BORDER = P["popup_tab_border"]
+POPUP_TEXT = P["popup_text"]
+POPUP_PAGE = P["popup_page"]
 
 SS = 4  # supersampling factor for anti-aliased shapes
 
@@ -127,24 +156,51 @@ def ramp(r):
                  for a, b in zip(TITLE_GRAD_TOP, TITLE_GRAD_BOTTOM))
 
 
-def title_row(r):
-    """Colour of title-bar row r."""
-    if r == 0:
+def title_row(r, k=1):
+    """Colour of title-bar row r of a picture drawn k times the size: the
+    lines keep their colour over their k rows, the gradient runs on."""
+    line = r // k
+    if line == 0:
         return TITLE_HIGHLIGHT
-    if r == 28:
+    if line == 28:
         return TITLE_SHADOW
-    if r == 29:
+    if line == 29:
         return TITLE_BOTTOM_LINE
-    return ramp(r)
+    return ramp((r + 0.5) / k - 0.5)
 
 
-def title_strip(width, top=0, height=TITLE_HEIGHT):
-    """A piece of the title bar, rows top..top+height-1."""
-    im = Image.new("RGB", (width, height))
+def title_strip(width, top=0, height=TITLE_HEIGHT, k=1):
+    """A piece of the title bar, rows top..top+height-1, k times the size."""
+    im = Image.new("RGB", (width * k, height * k))
     d = ImageDraw.Draw(im)
-    for y in range(height):
-        d.line([(0, y), (width - 1, y)], fill=title_row(top + y))
+    for y in range(height * k):
+        d.line([(0, y), (width * k - 1, y)], fill=title_row(top * k + y, k))
     return im
+
+
+def scaled(box, k):
+    return tuple(v * k for v in box)
+
+
+def pixels(box, k):
+    """The inclusive pixel box (x0, y0, x1, y1) of a picture k times the size."""
+    x0, y0, x1, y1 = box
+    return [x0 * k, y0 * k, (x1 + 1) * k - 1, (y1 + 1) * k - 1]
+
+
+def hline(d, x0, x1, y, fill, k=1):
+    """A one-pixel line across x0..x1 at row y, k pixels thick at k times the size."""
+    if k == 1:
+        d.line([(x0, y), (x1, y)], fill=fill)
+    else:
+        d.rectangle(pixels((x0, y, x1, y), k), fill=fill)
+
+
+def vline(d, x, y0, y1, fill, k=1):
+    if k == 1:
+        d.line([(x, y0), (x, y1)], fill=fill)
+    else:
+        d.rectangle(pixels((x, y0, x, y1), k), fill=fill)
 
 
 def vgradient(size, top, bottom):
@@ -344,10 +400,10 @@ def emblem(size, scale=8):
     if size >= 40:
         # A faint darker rim keeps the large disc crisp on the dark panel.
         rim = max(1, s // 64)
-        d.ellipse([0, 0, s - 1, s - 1], outline=(200, 88, 14), width=rim)
+        d.ellipse([0, 0, s - 1, s - 1], outline=ACCENT_RIM, width=rim)
 
     tri, r = play_triangle(s)
-    rounded_polygon(d, tri, r, (255, 255, 255))
+    rounded_polygon(d, tri, r, WHITE)
 
     disc.putalpha(mask)
     return disc.resize((size, size), Image.Resampling.LANCZOS)
@@ -373,7 +429,7 @@ def emblem_svg():
         '  <polygon points="%s" fill="#ffffff" stroke="#ffffff" stroke-width="%.3f" stroke-linejoin="round"/>\n'
         '</svg>\n'
         % (s, s, s, s, hexc(ACCENT_LIGHT), hexc(ACCENT_DARK), s / 2, s / 2, s / 2 - 0.5,
-           hexc((200, 88, 14)), points, 2 * r))
+           hexc(ACCENT_RIM), points, 2 * r))
 
 
 def emblem_on(background, size, offset):
@@ -387,99 +443,102 @@ def emblem_on(background, size, offset):
 # Title bar, frame and caption buttons
 # --------------------------------------------------------------------------
 
-def caption_background(w, h, top):
-    return title_strip(w, top, h)
+def caption_background(w, h, top, k=1):
+    return title_strip(w, top, h, k)
 
 
-def hover_plate(im, box, colour, radius=3):
-    paste_color(im, colour, rounded_mask(im.size, box, radius))
+def hover_plate(im, box, colour, k=1, radius=3):
+    paste_color(im, colour, rounded_mask(im.size, scaled(box, k), radius * k))
 
 
-def glyph_mask(size, draw_fn):
-    """Anti-aliased mask of a glyph drawn by draw_fn(draw, scale)."""
+def glyph_mask(size, draw_fn, k=1):
+    """Anti-aliased mask of a glyph drawn by draw_fn(draw, scale), where scale
+    turns the glyph's design pixels into the mask's drawing units."""
     w, h = size
-    big = Image.new("L", (w * SS, h * SS), 0)
-    draw_fn(ImageDraw.Draw(big), SS)
-    return big.resize(size, Image.Resampling.BOX)
+    big = Image.new("L", (w * k * SS, h * k * SS), 0)
+    draw_fn(ImageDraw.Draw(big), SS * k)
+    return big.resize((w * k, h * k), Image.Resampling.BOX)
 
 
-def caption_button(kind, hover):
+def caption_button(kind, hover, k=1):
     w, h = 26, 20
-    im = caption_background(w, h, 4)
+    im = caption_background(w, h, 4, k)
     if hover:
         if kind == "close":
-            hover_plate(im, (0, 0, w, h), CLOSE_RED)
+            hover_plate(im, (0, 0, w, h), CLOSE_RED, k)
         else:
-            hover_plate(im, (0, 0, w, h), HOVER_PLATE)
+            hover_plate(im, (0, 0, w, h), HOVER_PLATE, k)
     colour = GLYPH_HOVER if hover else GLYPH
     d = ImageDraw.Draw(im)
     if kind == "min":
-        d.rectangle([8, 13, 17, 13], fill=colour)
+        d.rectangle(pixels((8, 13, 17, 13), k), fill=colour)
     elif kind == "max":
-        d.rectangle([8, 5, 17, 14], outline=colour)
-        d.line([(9, 6), (16, 6)], fill=colour)  # heavier top like a title bar
+        d.rectangle(pixels((8, 5, 17, 14), k), outline=colour, width=k)
+        hline(d, 9, 16, 6, colour, k)  # heavier top like a title bar
     elif kind == "close":
-        def x(dd, k):
-            lw = 1.5 * k
-            a0, a1 = 8.5 * k, 17.5 * k
-            b0, b1 = 5.5 * k, 14.5 * k
+        def x(dd, s):
+            lw = 1.5 * s
+            a0, a1 = 8.5 * s, 17.5 * s
+            b0, b1 = 5.5 * s, 14.5 * s
             dd.line([(a0, b0), (a1, b1)], fill=255, width=int(lw))
             dd.line([(a0, b1), (a1, b0)], fill=255, width=int(lw))
-        paste_color(im, colour, glyph_mask((w, h), x))
+        paste_color(im, colour, glyph_mask((w, h), x, k))
     return im
 
 
-def options_button(hover):
+def options_button(hover, k=1):
     w, h = 44, 26
-    im = caption_background(w, h, 4)
+    im = caption_background(w, h, 4, k)
     if hover:
-        hover_plate(im, (2, 0, w - 2, 20), HOVER_PLATE)
+        hover_plate(im, (2, 0, w - 2, 20), HOVER_PLATE, k)
     colour = GLYPH_HOVER if hover else GLYPH
     d = ImageDraw.Draw(im)
     # Three lines ...
     for y in (6, 10, 14):
-        d.line([(13, y), (24, y)], fill=colour)
+        hline(d, 13, 24, y, colour, k)
 
     # ... and a small down-chevron beside them.
-    def chevron(dd, k):
-        dd.line([(27.5 * k, 8.5 * k), (31.0 * k, 12.0 * k), (34.5 * k, 8.5 * k)],
-                fill=255, width=int(1.5 * k), joint="curve")
-    paste_color(im, colour, glyph_mask((w, h), chevron))
+    def chevron(dd, s):
+        dd.line([(27.5 * s, 8.5 * s), (31.0 * s, 12.0 * s), (34.5 * s, 8.5 * s)],
+                fill=255, width=int(1.5 * s), joint="curve")
+    paste_color(im, colour, glyph_mask((w, h), chevron, k))
     return im
 
 
-def popup_close(fonts, hover):
-    w, h = 51, 21
+def popup_close(fonts, hover, k=1):
+    w, h = 51 * k, 21 * k
     face = CLOSE_RED if hover else POPUP_TAB
     im = Image.new("RGB", (w, h), face)
     # Only the bottom-left corner is rounded: the tab sits in the top-right
     # corner of the pop-up.  Pixels outside the curve become transparent.
-    shape = rounded_mask((w, h), (0, -6, w + 6, h), 6)
+    shape = rounded_mask((w, h), (0, -6 * k, w + 6 * k, h), 6 * k)
     if not hover:
-        inner = rounded_mask((w, h), (1, -6, w + 6, h - 1), 5)
+        inner = rounded_mask((w, h), (k, -6 * k, w + 6 * k, h - k), 5 * k)
         edge = Image.new("L", (w, h))
         edge.putdata([max(0, a - b) for a, b in zip(shape.getdata(), inner.getdata())])
         paste_color(im, POPUP_TAB_BORDER, edge)
-    text_colour = (255, 255, 255) if hover else POPUP_TEXT
+    text_colour = WHITE if hover else POPUP_TEXT
     # "关闭" followed by a drawn cross (the font's own × is too small).
-    font = fonts.get(12)
+    # Sizes here are in the picture's own pixels.
+    font = fonts.get(12 * k)
     tw = font.getlength("关闭")
-    cross, gap = 7, 4
-    left = round((w - (tw + gap + cross)) / 2) + 1
+    cross, gap = 7 * k, 4 * k
+    left = round((w - (tw + gap + cross)) / 2) + k
     ImageDraw.Draw(im).text((left, h / 2), "关闭", font=font, fill=text_colour,
                             anchor="lm")
     cx0 = left + int(round(tw)) + gap
+    half = 0.5 * k
 
-    def x(dd, k):
-        a0, a1 = (cx0 + 0.5) * k, (cx0 + cross - 0.5) * k
-        b0, b1 = 7.5 * k, (7 + cross - 0.5) * k
-        dd.line([(a0, b0), (a1, b1)], fill=255, width=int(1.25 * k))
-        dd.line([(a0, b1), (a1, b0)], fill=255, width=int(1.25 * k))
+    def x(dd, s):
+        a0, a1 = (cx0 + half) * s, (cx0 + cross - half) * s
+        b0, b1 = 7.5 * k * s, (7 * k + cross - half) * s
+        dd.line([(a0, b0), (a1, b1)], fill=255, width=int(1.25 * k * s))
+        dd.line([(a0, b1), (a1, b0)], fill=255, width=int(1.25 * k * s))
     paste_color(im, text_colour, glyph_mask((w, h), x))
     transparent = shape.point(lambda v: 255 if v < 110 else 0)
     # Edge pixels that stay opaque are blended toward a light page colour,
     # which is what the tab normally sits on.
-    page = Image.new("RGB", (w, h), (236, 236, 236))
+    page = Image.new("RGB", (w, h), POPUP_PAGE)
     im = Image.composite(im, page, shape)
     return im, transparent
 
@@ -488,80 +547,80 @@ def popup_close(fonts, hover):
 # Settings/About dialog
 # --------------------------------------------------------------------------
 
-def dialog_row(y):
-    """Colour of header row y of the dialog.  The header uses the title
-    bar ramp shifted by four rows, so the caption close button (drawn for
-    y=4 on the title bar) blends in at y=8 here."""
-    if y == 0:
+def dialog_row(y, k=1):
+    """Colour of header row y of the dialog drawn k times the size.  The
+    header uses the title bar ramp shifted by four rows, so the caption close
+    button (drawn for y=4 on the title bar) blends in at y=8 here."""
+    line = y // k
+    if line == 0:
         return TITLE_HIGHLIGHT
-    if y == DLG_HEADER_H - 2:
+    if line == DLG_HEADER_H - 2:
         return TITLE_SHADOW
-    if y == DLG_HEADER_H - 1:
+    if line == DLG_HEADER_H - 1:
         return TITLE_BOTTOM_LINE
-    return ramp(y - 4)
+    return ramp((y + 0.5) / k - 0.5 - 4)
 
 
-def dialog_background():
-    im = Image.new("RGB", (DLG_W, DLG_H), DLG_PANEL)
+def dialog_background(k=1):
+    im = Image.new("RGB", (DLG_W * k, DLG_H * k), DLG_PANEL)
     d = ImageDraw.Draw(im)
-    for y in range(DLG_HEADER_H):
-        d.line([(0, y), (DLG_W - 1, y)], fill=dialog_row(y))
+    for y in range(DLG_HEADER_H * k):
+        d.line([(0, y), (DLG_W * k - 1, y)], fill=dialog_row(y, k))
     # Tab column.
-    d.rectangle([0, DLG_HEADER_H, DLG_STRIP_RIGHT - 1, DLG_H - 1], fill=DLG_STRIP)
-    d.line([(DLG_STRIP_RIGHT - 1, DLG_HEADER_H), (DLG_STRIP_RIGHT - 1, DLG_H - 1)],
-           fill=DLG_STRIP_EDGE)
+    d.rectangle(pixels((0, DLG_HEADER_H, DLG_STRIP_RIGHT - 1, DLG_H - 1), k), fill=DLG_STRIP)
+    vline(d, DLG_STRIP_RIGHT - 1, DLG_HEADER_H, DLG_H - 1, DLG_STRIP_EDGE, k)
     # Etched separator above the buttons.
     x0, x1 = DLG_STRIP_RIGHT + 22, DLG_W - 22
-    d.line([(x0, DLG_SEPARATOR_Y), (x1, DLG_SEPARATOR_Y)], fill=DLG_SEP_DARK)
-    d.line([(x0, DLG_SEPARATOR_Y + 1), (x1, DLG_SEPARATOR_Y + 1)], fill=DLG_SEP_LIGHT)
+    hline(d, x0, x1, DLG_SEPARATOR_Y, DLG_SEP_DARK, k)
+    hline(d, x0, x1, DLG_SEPARATOR_Y + 1, DLG_SEP_LIGHT, k)
     # Frame: light outer line, dark inner line below the header.
-    d.rectangle([0, 0, DLG_W - 1, DLG_H - 1], outline=EDGE_OUTER)
-    d.line([(1, DLG_HEADER_H), (1, DLG_H - 2)], fill=EDGE_INNER)
-    d.line([(DLG_W - 2, DLG_HEADER_H), (DLG_W - 2, DLG_H - 2)], fill=EDGE_INNER)
-    d.line([(1, DLG_H - 2), (DLG_W - 2, DLG_H - 2)], fill=EDGE_INNER)
+    d.rectangle(pixels((0, 0, DLG_W - 1, DLG_H - 1), k), outline=EDGE_OUTER, width=k)
+    vline(d, 1, DLG_HEADER_H, DLG_H - 2, EDGE_INNER, k)
+    vline(d, DLG_W - 2, DLG_HEADER_H, DLG_H - 2, EDGE_INNER, k)
+    hline(d, 1, DLG_W - 2, DLG_H - 2, EDGE_INNER, k)
     return im
 
 
-def tab(fonts, text, selected):
+def tab(fonts, text, selected, k=1):
     w, h = 102, 36
-    im = Image.new("RGB", (w, h), DLG_STRIP)
+    im = Image.new("RGB", (w * k, h * k), DLG_STRIP)
     if selected:
         # The selected tab runs into the page: panel colour up to its right
         # edge, which covers the strip's dark edge column.
         paste_color(im, DLG_PANEL,
-                    rounded_mask((w, h), (0, 0, w + 8, h), 5,
+                    rounded_mask(im.size, scaled((0, 0, w + 8, h), k), 5 * k,
                                  corners=(True, False, False, True)))
-        paste_color(im, ACCENT, rounded_mask((w, h), (0, 8, 3, h - 8), 1))
+        paste_color(im, ACCENT, rounded_mask(im.size, scaled((0, 8, 3, h - 8), k), k))
         colour = DLG_TAB_TEXT
     else:
-        ImageDraw.Draw(im).line([(w - 1, 0), (w - 1, h - 1)], fill=DLG_STRIP_EDGE)
+        vline(ImageDraw.Draw(im), w - 1, 0, h - 1, DLG_STRIP_EDGE, k)
         colour = DLG_TAB_TEXT_DIM
-    draw_text(im, (w / 2 + 1, h / 2), text, fonts.get(14), colour)
+    draw_text(im, ((w / 2 + 1) * k, h / 2 * k), text, fonts.get(14 * k), colour)
     return im
 
 
-def dialog_button(fonts, text, style, hover):
-    w, h = BTN_W, BTN_H
+def dialog_button(fonts, text, style, hover, k=1):
+    w, h = BTN_W * k, BTN_H * k
     im = Image.new("RGB", (w, h), DLG_PANEL)
     if style == "ok":
         face = OK_FACE_HOVER if hover else OK_FACE
         border = OK_BORDER_HOVER if hover else OK_BORDER
         text_colour = OK_TEXT
-        shine = (255, 184, 112) if hover else (250, 160, 84)
+        shine = OK_SHINE_HOVER if hover else OK_SHINE
     else:
         face = NEUTRAL_FACE_HOVER if hover else NEUTRAL_FACE
         border = NEUTRAL_BORDER_HOVER if hover else NEUTRAL_BORDER
         text_colour = NEUTRAL_TEXT_HOVER if hover else NEUTRAL_TEXT
-        shine = (96, 100, 112) if hover else (76, 80, 90)
-    outer = rounded_mask((w, h), (0, 0, w, h), BTN_RADIUS)
-    inner = rounded_mask((w, h), (1, 1, w - 1, h - 1), BTN_RADIUS - 1)
+        shine = NEUTRAL_SHINE_HOVER if hover else NEUTRAL_SHINE
+    outer = rounded_mask((w, h), (0, 0, w, h), BTN_RADIUS * k)
+    inner = rounded_mask((w, h), (k, k, w - k, h - k), (BTN_RADIUS - 1) * k)
     im.paste(Image.new("RGB", (w, h), border), (0, 0), outer)
     im.paste(vgradient((w, h), face[0], face[1]), (0, 0), inner)
     # One-pixel highlight just inside the top edge.
     hl = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(hl).line([(BTN_RADIUS, 1), (w - 1 - BTN_RADIUS, 1)], fill=255)
+    hline(ImageDraw.Draw(hl), BTN_RADIUS, BTN_W - 1 - BTN_RADIUS, 1, 255, k)
     paste_color(im, shine, hl)
-    draw_text(im, (w / 2, h / 2), text, fonts.get(13), text_colour)
+    draw_text(im, (w / 2, h / 2), text, fonts.get(13 * k), text_colour)
     return im
 
 
@@ -612,50 +671,62 @@ BUTTONS = {
 
 # --------------------------------------------------------------------------
 
-def build(out_root, font_path):
-    fonts = Fonts(font_path)
-    w = Writer(out_root)
-    skin = "data/Skins/Default/"
+def skin_pictures(w, fonts, k):
+    """Every picture of the skin, drawn k times its design size: at 1 the
+    files the program names, at 2 their "@2x" forms for screens of twice the
+    pixel density."""
+    def name(file):
+        stem, ext = os.path.splitext(file)
+        return "data/Skins/Default/" + stem + ("@%dx" % k if k > 1 else "") + ext
 
     # Title bar and frame.
-    w.gif(skin + "TopBackground.gif", title_strip(3840))
-    left = Image.new("RGB", (2, 2160), EDGE_INNER)
-    ImageDraw.Draw(left).line([(0, 0), (0, 2159)], fill=EDGE_OUTER)
-    w.gif(skin + "Left.gif", left)
-    right = Image.new("RGB", (2, 2160), EDGE_INNER)
-    ImageDraw.Draw(right).line([(1, 0), (1, 2159)], fill=EDGE_OUTER)
-    w.gif(skin + "Right.gif", right)
-    foot = Image.new("RGB", (3840, 2), EDGE_INNER)
-    ImageDraw.Draw(foot).line([(0, 1), (3839, 1)], fill=EDGE_OUTER)
-    w.gif(skin + "Foot.gif", foot)
+    w.gif(name("TopBackground.gif"), title_strip(3840, k=k))
+    length = 2160
+    left = Image.new("RGB", (2 * k, length * k), EDGE_INNER)
+    vline(ImageDraw.Draw(left), 0, 0, length - 1, EDGE_OUTER, k)
+    w.gif(name("Left.gif"), left)
+    right = Image.new("RGB", (2 * k, length * k), EDGE_INNER)
+    vline(ImageDraw.Draw(right), 1, 0, length - 1, EDGE_OUTER, k)
+    w.gif(name("Right.gif"), right)
+    foot = Image.new("RGB", (3840 * k, 2 * k), EDGE_INNER)
+    hline(ImageDraw.Draw(foot), 0, 3839, 1, EDGE_OUTER, k)
+    w.gif(name("Foot.gif"), foot)
 
     # Logo in the title bar (placed at y=3, 22x26).
-    w.jpeg(skin + "Top.jpg", emblem_on(title_strip(22, 3, 26), 18, (2, 2)))
+    w.jpeg(name("Top.jpg"), emblem_on(title_strip(22, 3, 26, k), 18 * k, (2 * k, 2 * k)))
 
     # Caption buttons.
-    w.gif(skin + "OptionC.gif", options_button(False))
-    w.gif(skin + "OptionD.gif", options_button(True))
-    for name, kind in (("Minimality", "min"), ("Maximization", "max"), ("Close", "close")):
-        w.gif(skin + name + "A.gif", caption_button(kind, False))
-        w.gif(skin + name + "B.gif", caption_button(kind, True))
+    w.gif(name("OptionC.gif"), options_button(False, k))
+    w.gif(name("OptionD.gif"), options_button(True, k))
+    for base, kind in (("Minimality", "min"), ("Maximization", "max"), ("Close", "close")):
+        w.gif(name(base + "A.gif"), caption_button(kind, False, k))
+        w.gif(name(base + "B.gif"), caption_button(kind, True, k))
 
     # Pop-up close tab.
     for letter, hover in (("C", False), ("D", True)):
-        im, transparent = popup_close(fonts, hover)
-        w.gif(skin + "Close%s.gif" % letter, im, transparent)
+        im, transparent = popup_close(fonts, hover, k)
+        w.gif(name("Close%s.gif" % letter), im, transparent)
 
     # Settings/About dialog.
-    w.gif(skin + "BackgroundA.gif", dialog_background())
+    w.gif(name("BackgroundA.gif"), dialog_background(k))
     for base, langs in TABS.items():
         for sel, unsel, text in langs:
-            w.gif(skin + base + sel + ".gif", tab(fonts, text, True))
-            w.gif(skin + base + unsel + ".gif", tab(fonts, text, False))
+            w.gif(name(base + sel + ".gif"), tab(fonts, text, True, k))
+            w.gif(name(base + unsel + ".gif"), tab(fonts, text, False, k))
     for base, (style, langs) in BUTTONS.items():
         for normal, hover, text in langs:
-            w.gif(skin + base + normal + ".gif", dialog_button(fonts, text, style, False))
-            w.gif(skin + base + hover + ".gif", dialog_button(fonts, text, style, True))
-    w.gif(skin + "AboutLOGO.gif",
-          emblem_on(Image.new("RGB", (80, 80), DLG_PANEL), 76, (2, 2)))
+            w.gif(name(base + normal + ".gif"), dialog_button(fonts, text, style, False, k))
+            w.gif(name(base + hover + ".gif"), dialog_button(fonts, text, style, True, k))
+    w.gif(name("AboutLOGO.gif"),
+          emblem_on(Image.new("RGB", (80 * k, 80 * k), DLG_PANEL), 76 * k, (2 * k, 2 * k)))
+
+
+def build(out_root, font_path):
+    fonts = Fonts(font_path)
+    w = Writer(out_root)
+
+    for k in (1, 2):
+        skin_pictures(w, fonts, k)
 
     # Tray icon.
     w.ico("data/Icon/TrayLOGO.ico", [emblem(s) for s in (64, 48, 32, 24, 16)])

@@ -6,6 +6,7 @@
 #include "platform/system/systemservices.h"
 #include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
+#include "platform/ui/palettecolour.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/common/fullscreen.h"
 #include "windows/common/loadingcover.h"
@@ -38,9 +39,9 @@ MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}
 
     buildTitleBar(984);
     programNameLabel_ = makeControl<TransparentLabel>(titleBar_, "软件名称标签", {33, 4, 60, 24});
-    programNameLabel_->setTextColor(QColor(236, 236, 236));
-    const QColor white(255, 255, 255), grey(236, 236, 236);
-    columnLabels_[0] = column(titleBar_, "栏目1标签", {103, 8, 60, 16}, "影视片库", QColor(145, 187, 0));
+    programNameLabel_->setTextColor(qcolour(palette::kTitleText));
+    const QColor white = qcolour(palette::kWhite), grey = qcolour(palette::kTitleText);
+    columnLabels_[0] = column(titleBar_, "栏目1标签", {103, 8, 60, 16}, "影视片库", qcolour(palette::kGreen));
     columnLabels_[1] = column(titleBar_, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
     columnLabels_[2] = column(titleBar_, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
     columnLabels_[3] = column(titleBar_, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);

@@ -4,13 +4,15 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/ui/palettecolour.h"
+
 #include "windows/common/controlnames.h"
 
 namespace veloro {
 namespace {
 
 constexpr QSize kSize{552, 352};
-const QColor kFrameOuter(51, 51, 51), kFrameInner(6, 6, 6);
+const QColor kFrameOuter = qcolour(palette::kDialogFrameOuter), kFrameInner = qcolour(palette::kDialogFrameInner);
 
 // A 2-pixel frame strip: its line on the window's edge dark grey, the line inside nearly black.
 QPixmap frameStrip(QSize size, Qt::Edge edge) {
@@ -73,7 +75,7 @@ DialogPage::DialogPage(AppContext& context, const QString& title, Tab tab)
 
 TransparentLabel* DialogPage::addLabel(const char* name, const QRect& geometry, const char* text) {
     auto* label = makeControl<TransparentLabel>(this, name, geometry);
-    label->setTextColor(Qt::white);
+    label->setTextColor(qcolour(palette::kWhite));
     label->setText(QString::fromUtf8(text));
     return label;
 }
@@ -108,8 +110,8 @@ void DialogPage::setPageTabOrder(std::initializer_list<QWidget*> pageControls) {
 void DialogPage::applyButtonPictures(Language language) {
     auto tabPicture = [&](const TabPictures& pictures, bool selected, PictureButton* button) {
         const std::string file(selected ? pictures.selected[language] : pictures.unselected[language]);
-        const std::string bytes = ctx.skinPicture(file);
-        button->setPictures(bytes, bytes, bytes);
+        const PictureFiles files = ctx.skinPicture(file);
+        button->setPictures(files, files, files);
     };
     tabPicture(kOptionTab, tab_ == Tab::Options, optionsTab_);
     tabPicture(kAboutTab, tab_ == Tab::About, aboutTab_);

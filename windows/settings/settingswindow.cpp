@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ui/palettecolour.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/settings/aboutwindow.h"
 
@@ -39,7 +40,7 @@ SettingsWindow::SettingsWindow(AppContext& context)
     evrBox_ = makeControl<CheckBox>(this, "模式3", {452, 120, 13, 13});
     evrLabel_ = addLabel("透明标签8", {479, 115, 56, 24}, "EVR");
     rendererHint_ = addLabel("透明标签9", {160, 138, 368, 24}, "选择合适的渲染器，能有效提升视频画质，重启本软件后生效");
-    rendererHint_->setTextColor(QColor(128, 224, 0));
+    rendererHint_->setTextColor(qcolour(palette::kHintGreen));
     xpAdvice_ = addLabel("透明标签10", {160, 161, 328, 24}, "WindowsXP系统，推荐使用VMR9");
     vistaAdvice_ = addLabel("透明标签11", {160, 184, 352, 24}, "WindowsVista/7/8系统，推荐使用VMR9");
     screenSaverTitle_ = addLabel("屏幕保护", {160, 225, 80, 16}, "屏幕保护");
