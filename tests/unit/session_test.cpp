@@ -888,8 +888,8 @@ TEST(Settings, AStoredValueCountsOnlyWhenItIsOneTheSettingMayHold) {
 }
 
 TEST(Settings, TheTableNamesTheKeysTheProgramFolderShips) {
-    const std::filesystem::path data = std::filesystem::path(__FILE__).parent_path() / "../../data/Config.ini";
-    const std::string shipped = readWholeFile(data.string());
+    // The source tree's file: __FILE__ may be relative to the build folder (a compiler cache's base folder).
+    const std::string shipped = readWholeFile(VELORO_SHIPPED_CONFIG);
     ASSERT_FALSE(shipped.empty());
     for (Setting s : {Setting::Language, Setting::Tray, Setting::Start, Setting::Screen, Setting::Rendering}) {
         const SettingInfo& info = settingInfo(s);
