@@ -268,7 +268,8 @@ class PackageContentsTest(unittest.TestCase):
 
     def test_fault_reports_go_to_the_service_with_the_programs_facts(self):
         control = (self.root / "usr/share/bug/veloro/control").read_text()
-        self.assertRegex(control, r"(?m)^Send-To: \S+@veloro\.example$", "reportbug's address, not Debian's")
+        # reportbug writes to submit@ the host that Send-To names: the service's, not Debian's.
+        self.assertEqual(control, "Send-To: bugs.veloro.example\n")
         script = self.root / "usr/share/bug/veloro/script"
         self.assertEqual(self.entries["usr/share/bug/veloro/script"][:2], ("-rwxr-xr-x", "root/root"))
 
