@@ -220,6 +220,8 @@ class PackageContentsTest(unittest.TestCase):
         metainfo = ElementTree.parse(self.root / METAINFO).getroot()
         self.assertEqual(metainfo.findtext("id"), PROGRAM_ID)
         self.assertEqual(metainfo.find("launchable").text, Path(LAUNCHER).name)
+        self.assertEqual([i.text for i in metainfo.findall("provides/id")], ["veloro.desktop"],
+                         "software centres know the launcher by its earlier name too")
         self.assertEqual(metainfo.find("releases/release").get("version"), VERSION)
         self.assertTrue(metainfo.find("screenshots/screenshot/image").text.startswith("https://"))
         self.assertTrue((SOURCE_TREE / "packaging/screenshots/veloro-main-window.png").is_file(),
