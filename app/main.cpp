@@ -13,6 +13,7 @@
 #include "platform/system/commandline.h"
 #include "platform/system/shellinstance.h"
 #include "platform/system/systemservices.h"
+#include "platform/ui/messagelog.h"
 #include "platform/ui/programicon.h"
 #include "platform/ui/sessionend.h"
 #include "platform/ui/windowregistry.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     veloro::ShellInstance instance(startupId);
     if (instance.role() == veloro::ShellInstance::Role::HandedOver) return 0;
+    veloro::MessageLog log;  // after the hand-over: a second start leaves the running copy's log alone
     veloro::prepareBrowserEngine();
     preferX11InWaylandSessions();
 

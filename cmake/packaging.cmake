@@ -34,7 +34,7 @@ foreach(entry IN LISTS data_entries)
   install(FILES ${links}/${entry} DESTINATION ${VELORO_INSTALL_FOLDER})
 endforeach()
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/veloro.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/example.veloro.Shell.desktop DESTINATION share/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/icons/ DESTINATION share/icons)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/example.veloro.Shell.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/packaging/example.veloro.Shell.metainfo.xml @ONLY)
@@ -65,3 +65,8 @@ if(VELORO_REPOSITORY)
 else()
   file(REMOVE ${CMAKE_BINARY_DIR}/packaging/veloro.sources)
 endif()
+
+# A fault report of the package (reportbug veloro) goes to the service, with what the script adds.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/bug/script.in ${CMAKE_BINARY_DIR}/packaging/bug/script @ONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/bug/control DESTINATION share/bug/veloro)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/bug/script DESTINATION share/bug/veloro)

@@ -146,16 +146,26 @@ FileTurn::~FileTurn() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
-std::string userConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/') return config;
+namespace {
+
+// An XDG base folder: the variable's value, or the home folder's default when it is unset or
+// not an absolute path.
+std::string userFolder(const char* variable, const char* inHome) {
+    const char* value = std::getenv(variable);
+    if (value && *value == '/') return value;
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::geteuid());
         home = user && user->pw_dir ? user->pw_dir : "";
     }
-    return std::string(home) + "/.config";
+    return std::string(home) + inHome;
 }
+
+}  // namespace
+
+std::string userConfigFolder() { return userFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string userStateFolder() { return userFolder("XDG_STATE_HOME", "/.local/state"); }
 
 bool folderIsWritable(const std::string& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;

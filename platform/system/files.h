@@ -36,6 +36,10 @@ private:
 // absolute path.
 std::string userConfigFolder();
 
+// The user's state folder, for what a program keeps between runs that is not a setting (a log):
+// $XDG_STATE_HOME, or ~/.local/state when it is unset or not an absolute path.
+std::string userStateFolder();
+
 // True when this process may create and replace files in the folder.
 bool folderIsWritable(const std::string& folder);
 

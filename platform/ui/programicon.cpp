@@ -20,8 +20,10 @@ void setProgramIcon(const std::string& programFolder) {
         for (int size : kWindowIconSizes) icon.addPixmap(themed.pixmap(QSize(size, size)));
     }
     QApplication::setWindowIcon(icon);
-    // The launcher's name, veloro.desktop: desktops match the windows to it by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("veloro"));
+    // The launcher's name, example.veloro.Shell.desktop: desktops match the windows to it by
+    // this name where the window system carries it (a Wayland app id, the portals); on X11 they
+    // match the windows' class, "veloro", to the launcher's StartupWMClass.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.veloro.Shell"));
 }
 
 }  // namespace veloro

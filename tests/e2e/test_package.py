@@ -28,13 +28,19 @@ SOURCE_TREE = Path(__file__).resolve().parents[2]
 VERSION = "1.0.1303.21"
 PROGRAM_FOLDER = "usr/lib/veloro"
 DATA_FOLDER = "usr/share/veloro"
-LAUNCHER = "usr/share/applications/veloro.desktop"
-METAINFO = "usr/share/metainfo/example.veloro.Shell.metainfo.xml"
+PROGRAM_ID = "example.veloro.Shell"
+LAUNCHER = f"usr/share/applications/{PROGRAM_ID}.desktop"
+METAINFO = f"usr/share/metainfo/{PROGRAM_ID}.metainfo.xml"
 POLICY = "usr/share/polkit-1/actions/example.veloro.Shell.update.policy"
 HELPER = f"{PROGRAM_FOLDER}/veloro-update-helper"
 ACTION = "example.veloro.Shell.update"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 REPOSITORY = "http://127.0.0.1:9/repo/"
+# Debian 12's desktop-file-validate predates version 1.5 of the launcher format, which brought SingleMainWindow.
+VALIDATOR_PREDATES = ('value "1.5" for key "Version"', 'key "SingleMainWindow"')
+# What appstreamcli says of the program's id, which is also its bus name: not a domain it knows, and a capital.
+ID_HINTS = {"cid-maybe-not-rdns", "cid-contains-uppercase-letter"}
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 CJK_FONTS = "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei"
 NOBODY = (65534, 65534)
 MARKERS = ("APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize")
@@ -175,31 +181,73 @@ class PackageContentsTest(unittest.TestCase):
             self.assertNotIn(".debug_info", run(["readelf", "--sections", self.root / PROGRAM_FOLDER / program]),
                              f"{program} is stripped")
 
-    def test_launcher_icons_and_metainfo(self):
-        run(["desktop-file-validate", self.root / LAUNCHER])
-        launcher = dict(line.split("=", 1) for line in (self.root / LAUNCHER).read_text("utf-8").splitlines()
-                        if "=" in line)
-        self.assertEqual(launcher["Exec"], "veloro")
-        self.assertEqual(launcher["Icon"], "veloro")
+    def launcher(self):
+        return dict(line.split("=", 1) for line in (self.root / LAUNCHER).read_text("utf-8").splitlines()
+                    if "=" in line)
+
+    def test_launcher(self):
+        done = run(["desktop-file-validate", self.root / LAUNCHER], check=False)
+        complaints = [line for line in done.stdout.decode().splitlines()
+                      if line.strip() and not any(known in line for known in VALIDATOR_PREDATES)]
+        self.assertEqual(complaints, [], done.stdout.decode())
+        launcher = self.launcher()
+        self.assertEqual(launcher["Version"], "1.5", "the format's version that has SingleMainWindow")
+        expected = {"Exec": "veloro", "Icon": "veloro", "StartupNotify": "true", "StartupWMClass": "veloro",
+                    "SingleMainWindow": "true", "X-GNOME-UsesNotifications": "true"}
+        self.assertEqual({key: launcher.get(key) for key in expected}, expected)
         for key in ("Name", "Comment", "Keywords"):
             for language in ("", "[zh_CN]", "[zh_TW]"):
                 self.assertTrue(launcher.get(key + language), f"{key}{language} in the launcher")
         self.assertEqual(launcher["Name[zh_CN]"], "维洛影音")
         self.assertEqual(launcher["Name[zh_TW]"], "維洛影音")
+        self.assertEqual([n for n in self.entries if n.startswith("usr/share/applications/")],
+                         [LAUNCHER], "one launcher, named by the program's id")
 
+    def test_icons(self):
         for size in ICON_SIZES:
             self.assertEqual(png_size(self.root / f"usr/share/icons/hicolor/{size}x{size}/apps/veloro.png"),
                              (size, size))
         svg = ElementTree.parse(self.root / "usr/share/icons/hicolor/scalable/apps/veloro.svg").getroot()
         self.assertEqual(svg.tag, "{http://www.w3.org/2000/svg}svg")
 
-        run(["appstreamcli", "validate", "--no-net", "--pedantic", self.root / METAINFO])
+    def test_metainfo(self):
+        done = run(["appstreamcli", "validate", "--no-net", "--pedantic", self.root / METAINFO], check=False)
+        output = done.stdout.decode() + done.stderr.decode()
+        self.assertEqual(done.returncode, 0, output)
+        hints = set(re.findall(r"^[EWIP]: [^:]*:\d*: (\S+)", output, re.M))
+        self.assertLessEqual(hints, ID_HINTS, output)
+
         metainfo = ElementTree.parse(self.root / METAINFO).getroot()
+        self.assertEqual(metainfo.findtext("id"), PROGRAM_ID)
         self.assertEqual(metainfo.find("launchable").text, Path(LAUNCHER).name)
+        self.assertEqual([i.text for i in metainfo.findall("provides/id")], ["veloro.desktop"],
+                         "software centres know the launcher by its earlier name too")
         self.assertEqual(metainfo.find("releases/release").get("version"), VERSION)
         self.assertTrue(metainfo.find("screenshots/screenshot/image").text.startswith("https://"))
         self.assertTrue((SOURCE_TREE / "packaging/screenshots/veloro-main-window.png").is_file(),
                         "the screenshot the metainfo's address is to serve")
+
+        # The service's pages and its advertising windows show advertising and sell its offers.
+        rating = metainfo.find("content_rating")
+        self.assertEqual(rating.get("type"), "oars-1.1")
+        self.assertEqual({a.get("id"): a.text for a in rating.findall("content_attribute")},
+                         {"money-advertising": "intense", "money-purchasing": "intense"})
+        urls = {u.get("type"): u.text for u in metainfo.findall("url")}
+        self.assertEqual(sorted(urls), ["bugtracker", "help", "homepage"])
+        for kind, address in urls.items():
+            self.assertRegex(address, r"^https://www\.veloro\.example/", kind)
+
+        # The same keywords as the launcher's, in each of the three languages.
+        launcher = self.launcher()
+        for language in (None, "zh_CN", "zh_TW"):
+            keywords = [k.text for k in metainfo.findall("keywords/keyword") if k.get(LANG) == language]
+            named = launcher["Keywords" + (f"[{language}]" if language else "")]
+            self.assertEqual(keywords, named.rstrip(";").split(";"), language)
+
+        # A display that holds the main window, 984 x 624; keyboard and pointer.
+        lengths = {(d.get("side"), d.get("compare")): int(d.text) for d in metainfo.findall("requires/display_length")}
+        self.assertEqual(lengths, {("longest", "ge"): 984, ("shortest", "ge"): 624})
+        self.assertEqual(sorted(c.text for c in metainfo.findall("supports/control")), ["keyboard", "pointing"])
 
     def test_manual_pages(self):
         self.assertIn("usr/share/man/man1/veloro.1.gz", self.entries)
@@ -215,6 +263,39 @@ class PackageContentsTest(unittest.TestCase):
                 self.assertRegex(text, rf"NAME\s+{re.escape(name)}\s+-\s")
                 for option in ("--help", "--version"):
                     self.assertIn(option, text)
+        text = run(["man", "-l", page], env=dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="", LC_ALL="C.UTF-8"))
+        for log in ("log.txt", "log.1.txt"):
+            self.assertIn(f"$XDG_STATE_HOME/veloro/{log}", text)
+        self.assertRegex(text, r"\nBUGS\n\s+Report\s+faults\s+to\s+the\s+Veloro\s+service[^\n]*reportbug\s+veloro")
+
+    def test_fault_reports_go_to_the_service_with_the_programs_facts(self):
+        control = (self.root / "usr/share/bug/veloro/control").read_text()
+        # reportbug writes to submit@ the host that Send-To names: the service's, not Debian's.
+        self.assertEqual(control, "Send-To: bugs.veloro.example\n")
+        script = self.root / "usr/share/bug/veloro/script"
+        self.assertEqual(self.entries["usr/share/bug/veloro/script"][:2], ("-rwxr-xr-x", "root/root"))
+
+        home = Path(tempfile.mkdtemp(prefix=f"veloro-e2e-{os.getpid()}-home-"))
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        logs = home / ".local/state/veloro"
+        logs.mkdir(parents=True)
+        (logs / "log.1.txt").write_text("".join(f"earlier run {n}\n" for n in range(1, 6)))
+        (logs / "log.txt").write_text("".join(f"this run {n}\n" for n in range(1, 101)))
+        env = {"HOME": str(home), "PATH": os.environ["PATH"], "XDG_CURRENT_DESKTOP": "XFCE", "XDG_SESSION_TYPE": "x11"}
+        # reportbug reads what the script writes to its file descriptor 3.
+        report_file = home / "report"
+        done = run(["sh", "-c", '"$0" 3>"$1"', script, report_file], env=env, check=False)
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+        report = report_file.read_text()
+        self.assertTrue(report.startswith(f"veloro {VERSION}\n"), report)
+        self.assertIn("Desktop: XFCE (session x11", report)
+        for package in ("libqt6core6", "libqt6webenginecore6"):
+            self.assertIn(f"{package}: {run(['dpkg-query', '-W', '-f', '${Version}', package])}\n", report)
+        self.assertIn("earlier run 1\nearlier run 2\n", report)
+        self.assertIn("this run 61\n", report)
+        self.assertIn("this run 100\n", report)
+        self.assertNotIn("this run 60\n", report, "the last lines alone")
+        self.assertEqual(run([script], env=env), report, "run by hand, the same on standard output")
 
     def test_update_helper_and_its_polkit_action(self):
         policy = ElementTree.parse(self.root / POLICY).getroot()
@@ -222,8 +303,7 @@ class PackageContentsTest(unittest.TestCase):
         self.assertEqual(action.get("id"), ACTION)
         annotations = {a.get("key"): a.text for a in action.findall("annotate")}
         self.assertEqual(annotations, {"org.freedesktop.policykit.exec.path": f"/{HELPER}"})
-        lang = "{http://www.w3.org/XML/1998/namespace}lang"
-        messages = {m.get(lang): m.text for m in action.findall("message")}
+        messages = {m.get(LANG): m.text for m in action.findall("message")}
         self.assertEqual(sorted(messages, key=str), sorted([None, "zh_CN", "zh_TW"], key=str))
         self.assertTrue(all(messages.values()))
         self.assertEqual(action.findtext("defaults/allow_active"), "auth_admin_keep")
@@ -381,6 +461,10 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
             self.assertEqual(values.get(key), value, f"{key} copied from the shipped Config.ini")
         self.assertEqual((program / "Config.ini").read_bytes(), shipped, "the shipped Config.ini is untouched")
         self.assertEqual(self.display.window_name(window), "维洛影音")
+        # Desktops on X11 match a window to its launcher by the window's class.
+        launcher = dict(line.split("=", 1) for line in (root / LAUNCHER).read_text("utf-8").splitlines() if "=" in line)
+        xprop = run(["xprop", "-display", self.display.name, "-id", window, "WM_CLASS"])
+        self.assertEqual(re.findall(r'"([^"]*)"', xprop)[1:], [launcher["StartupWMClass"]], xprop)
 
         # The window carries the theme's icon for the task bar and Alt+Tab, up to 128 px: every size up to 512
         # would be more than one X request, and the window would get none.
