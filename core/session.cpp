@@ -67,7 +67,7 @@ void Session::askStartupSwitchEarly() {
 
 void Session::askStartupSwitch() {
     view_.reached("first steering fetch");
-    earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
+    startupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
 }
 
 void Session::startUp() { enqueue(startUpSteps()); }
@@ -109,7 +109,7 @@ Task<> Session::startUpSteps() {
     if (const std::optional<Language> language = languageFromExactText(startLanguageCode_))
         view_.showColumnNames(readNameTexts(programFolder_, *language).columnNames);
 
-    if (!earlyStartupSwitch_) askStartupSwitch();
+    if (!startupSwitch_) askStartupSwitch();
     Task<> steering = steeringSteps(true);
     co_await steering;
 }
@@ -126,8 +126,7 @@ Task<> Session::retryStartUpSteps() {
         bool& pending;
         ~Done() { pending = false; }
     } done{retryPending_};
-    if (!awaitingService_) co_return;
-    askStartupSwitch();
+    startupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
     Task<> steering = steeringSteps(false);
     co_await steering;
 }
@@ -135,8 +134,8 @@ Task<> Session::retryStartUpSteps() {
 // From the start-up switch on, as the window's creation has it. A start-up whose switch found
 // no server runs these steps again when the service is back, as the next start would.
 Task<> Session::steeringSteps(bool firstStart) {
-    PageFetch startupSwitch = std::move(*earlyStartupSwitch_);
-    earlyStartupSwitch_.reset();
+    PageFetch startupSwitch = std::move(*startupSwitch_);
+    startupSwitch_.reset();
     // With a language the start page may load at once: it travels while the steering answers do,
     // and shows only once they say so. A switch already in that gives the design look asks for
     // nothing more. Once the service was found missing, the start page waits for its switch: the

@@ -236,7 +236,7 @@ private:
     WindowMarkers markers_;
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
-    std::optional<PageFetch> earlyStartupSwitch_;
+    std::optional<PageFetch> startupSwitch_;  // asked for, waiting for the step that reads it
     std::string startLanguageCode_;  // Language as the start-up read it
     bool awaitingService_ = false;   // the start-up switch found no server: a retry asks again
     bool retryPending_ = false;      // a retry's procedure waits or runs
