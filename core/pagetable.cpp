@@ -108,7 +108,13 @@ const PageInfo* findServerPage(std::string_view path) {
     return nullptr;
 }
 
-int periodToMilliseconds(std::string_view text) { return truncateToInt(textToNumber(text) * 1000); }
+int periodToMilliseconds(std::string_view text) {
+    const double seconds = textToNumber(text);
+    // Shorter, the period page would be asked for, and the backdrop window brought back the
+    // instant it is closed, many times a second.
+    if (seconds > 0 && seconds < 1) return 1000;
+    return truncateToInt(seconds * 1000);
+}
 
 std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
     switch (kind) {

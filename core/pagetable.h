@@ -75,7 +75,8 @@ const PageInfo* findServerPage(std::string_view path);
 std::optional<std::string> pageProblem(PageKind kind, std::string_view text);
 
 // The backdrop timer's period for the text of the period page, in milliseconds as the shell
-// sets it: seconds times 1000, truncated toward zero; 0 or less stops the timer.
+// sets it: seconds times 1000, truncated toward zero; a positive period under a second counts as
+// one second; 0 or less stops the timer.
 int periodToMilliseconds(std::string_view text);
 
 // A likely cause of a body that does not fit, found by reading the bytes more leniently (a

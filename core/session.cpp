@@ -67,7 +67,7 @@ void Session::askStartupSwitchEarly() {
 
 void Session::askStartupSwitch() {
     view_.reached("first steering fetch");
-    earlyStartupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
+    startupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
 }
 
 void Session::startUp() { enqueue(startUpSteps()); }
@@ -90,7 +90,7 @@ void Session::upgrade() { enqueue(upgradeSteps()); }
 // Start-up
 
 Task<> Session::startUpSteps() {
-    const std::string languageCode = readSettingText(config_, Setting::Language);
+    startLanguageCode_ = readSettingText(config_, Setting::Language);
     markers_.resetAtStart();
     // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
     if (readTicked(config_, Setting::Screen) == true) system_.setScreenSaver(false);
@@ -105,38 +105,71 @@ Task<> Session::startUpSteps() {
         endRun();
         co_return;
     }
+    // The column captions depend on no server: they are in place before the window's first frame.
+    if (const std::optional<Language> language = languageFromExactText(startLanguageCode_))
+        view_.showColumnNames(readNameTexts(programFolder_, *language).columnNames);
 
-    if (!earlyStartupSwitch_) askStartupSwitch();
-    PageFetch startupSwitch = std::move(*earlyStartupSwitch_);
-    earlyStartupSwitch_.reset();
+    if (!startupSwitch_) askStartupSwitch();
+    Task<> steering = steeringSteps(true);
+    co_await steering;
+}
+
+void Session::retryStartUp() {
+    // One retry at a time: presses and the page's own retries while one waits add nothing.
+    if (!awaitingService_ || retryPending_ || ending_) return;
+    retryPending_ = true;
+    enqueue(retryStartUpSteps());
+}
+
+Task<> Session::retryStartUpSteps() {
+    struct Done {
+        bool& pending;
+        ~Done() { pending = false; }
+    } done{retryPending_};
+    startupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
+    Task<> steering = steeringSteps(false);
+    co_await steering;
+}
+
+// From the start-up switch on, as the window's creation has it. A start-up whose switch found
+// no server runs these steps again when the service is back, as the next start would.
+Task<> Session::steeringSteps(bool firstStart) {
+    PageFetch startupSwitch = std::move(*startupSwitch_);
+    startupSwitch_.reset();
     // With a language the start page may load at once: it travels while the steering answers do,
     // and shows only once they say so. A switch already in that gives the design look asks for
-    // nothing more.
-    const std::optional<Language> language = languageFromExactText(languageCode);
-    const bool early = language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
+    // nothing more. Once the service was found missing, the start page waits for its switch: the
+    // page that says so stays in view until the service answers.
+    const std::optional<Language> language = languageFromExactText(startLanguageCode_);
+    const bool early =
+        firstStart && language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
     if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
-    values_.StartupSwitch = co_await startupSwitch;
-    const Switch mode = readSwitch(values_.StartupSwitch);
+    const std::string switchBody = co_await startupSwitch;
+    const Switch mode = readSwitch(switchBody);
+    if (language && !startupSwitch.serverAnswered()) {
+        awaitingService_ = true;
+        view_.showServiceUnreachable(server_.pageAddress(page::kStart));
+        co_return;  // a page that says so in place of the design look; its retry comes back here
+    }
+    awaitingService_ = false;
+    values_.StartupSwitch = switchBody;
     if (!language || mode == Switch::Neither) {
-        if (language && !startupSwitch.serverAnswered()) {
-            view_.showServiceUnreachable(server_.pageAddress(page::kStart));
-            co_return;  // a page that says so in place of the design look
-        }
-        if (early) view_.dropStartPage();
+        if (early || !firstStart) view_.dropStartPage();
         view_.showDesignLook();
         co_return;  // no page
     }
+    if (!early) view_.loadStartPage(server_.pageAddress(page::kStart));
     const bool serverMode = mode == Switch::Off;
 
-    // The pages whose answers decide no other question travel side by side; each answer is
-    // used in the order of the steps below.
+    // The pages whose answers decide no other question travel side by side, asked in the order
+    // of the steps below; each answer is used in that order. The text advertisement's switch is
+    // asked again only once the answer before it is in.
     std::optional<PageFetch> serverName;
     if (serverMode) serverName.emplace(server_.fetch(languageInfo(*language).namePage));
     PageFetch column4 = server_.fetch(page::kColumn4Switch);
     PageFetch column5 = server_.fetch(page::kColumn5Switch);
     const std::string adSwitchPage = page::textAdvertisementSwitch(1);
     PageFetch adSwitch = server_.fetch(adSwitchPage);
-    PageFetch adSwitchAgain = server_.fetch(adSwitchPage);
     PageFetch upgradeCheck = server_.fetch(page::kForcedUpgrade);
 
     NameTexts texts = readNameTexts(programFolder_, *language);
@@ -156,9 +189,14 @@ Task<> Session::startUpSteps() {
     if (shown5 != Switch::Neither) view_.setColumnShown(5, columnShown_[1] = shown5 == Switch::On);
 
     // The upgrade's message comes before the user sees the start page or an advertisement: the
-    // page loads out of sight meanwhile, and the advertisement's caption is asked for in its order.
+    // page loads out of sight meanwhile, and the advertisement's pages are asked for in their order.
     const std::string adFirstBody = co_await adSwitch;
-    std::optional<PageFetch> adCaption = textAdvertisementCaption(1, adFirstBody);
+    std::optional<std::string> adCaption;
+    if (readSwitch(adFirstBody) == Switch::On) {
+        const std::string captionPage = page::textAdvertisementCaption(1);
+        adCaption = co_await server_.fetch(captionPage);
+    }
+    PageFetch adSwitchAgain = server_.fetch(adSwitchPage);
     const std::string checkBody = co_await upgradeCheck;
     if (readSwitch(checkBody) == Switch::On) {
         const std::string versionBody = co_await server_.fetch(page::kThisVersion);
@@ -174,7 +212,8 @@ Task<> Session::startUpSteps() {
     }
 
     view_.showStartPage();  // loading since the start-up's first step
-    Task<> advertisement = finishTextAdvertisementSteps(1, adCaption, adSwitchAgain);
+    if (adCaption) showTextAdvertisementCaption(1, *adCaption);
+    Task<> advertisement = finishTextAdvertisementSteps(1, adSwitchAgain);
     co_await advertisement;
 
     if (serverMode) {
@@ -336,13 +375,14 @@ void Session::windowClosed(SessionWindow window) {
 // Exit
 
 Task<> Session::exitSteps() {
-    const Switch mode = readSwitch(values_.StartupSwitch);
-    if (mode == Switch::On) {
+    // Until a mode is settled (no server at start-up, or a switch neither on nor off) the exit
+    // handling of neither mode applies: the run ends at once, as in the local mode, so that a
+    // window that shows no page can still be closed.
+    if (readSwitch(values_.StartupSwitch) != Switch::Off) {
         endRun();
         view_.closeMainWindow();
         co_return;
     }
-    if (mode != Switch::Off) co_return;
     values_.ExitPopupSwitch = co_await server_.fetch(page::kExitPopupSwitch);
     values_.LanguageForceSwitch = co_await server_.fetch(page::kLanguageForceSwitch);
     values_.ForcedLanguage = co_await server_.fetch(page::kForcedLanguage);
@@ -475,35 +515,28 @@ Task<> Session::sidePopupSteps() {
     if (s == Switch::Off) view_.closeWindow(SessionWindow::SidePopup);
 }
 
+// The server is asked for the switch, the caption when the switch is on, then the switch again,
+// each once the answer before it is in: an "on" in the first answer shows the advertisement with
+// its caption, and only an "off" in the second hides it.
 Task<> Session::textAdvertisementSteps(int n) {
     const std::string switchPage = page::textAdvertisementSwitch(n);
-    PageFetch first = server_.fetch(switchPage);
+    const std::string firstBody = co_await server_.fetch(switchPage);
+    if (readSwitch(firstBody) == Switch::On) {
+        const std::string captionPage = page::textAdvertisementCaption(n);
+        const std::string caption = co_await server_.fetch(captionPage);
+        showTextAdvertisementCaption(n, caption);
+    }
     PageFetch again = server_.fetch(switchPage);
-    Task<> shown = showTextAdvertisementSteps(n, first, again);
-    co_await shown;
-}
-
-// The server is asked for the switch twice, side by side: an "on" in the first answer shows the
-// advertisement with its caption, and only an "off" in the second hides it.
-Task<> Session::showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again) {
-    const std::string firstBody = co_await first;
-    std::optional<PageFetch> caption = textAdvertisementCaption(n, firstBody);
-    Task<> finished = finishTextAdvertisementSteps(n, caption, again);
+    Task<> finished = finishTextAdvertisementSteps(n, again);
     co_await finished;
 }
 
-std::optional<PageFetch> Session::textAdvertisementCaption(int n, const std::string& firstBody) {
-    if (readSwitch(firstBody) != Switch::On) return std::nullopt;
-    return server_.fetch(page::textAdvertisementCaption(n));
+void Session::showTextAdvertisementCaption(int n, const std::string& caption) {
+    view_.showTextAdvertisement(n, caption);
+    textAdvertisementShown_[n - 1] = true;
 }
 
-Task<> Session::finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again) {
-    if (caption) {
-        PageFetch& fetch = *caption;  // awaited by name: GCC 12 would copy the optional's value
-        const std::string text = co_await fetch;
-        view_.showTextAdvertisement(n, text);
-        textAdvertisementShown_[n - 1] = true;
-    }
+Task<> Session::finishTextAdvertisementSteps(int n, PageFetch& again) {
     const std::string againBody = co_await again;
     if (readSwitch(againBody) == Switch::Off) hideTextAdvertisement(n);
 }

@@ -65,6 +65,8 @@ public:
     virtual void showMessage(const std::string& text, MessageKind kind, const std::string& title) = 0;
 
     // The main window.
+    // The captions of the language file, as soon as the language is known.
+    virtual void showColumnNames(const std::array<std::string, 5>& columnNames) = 0;
     virtual void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) = 0;
     virtual void setColumnShown(int column, bool shown) = 0;
     // Starts loading the start page out of sight, while the start-up switch travels;
@@ -74,8 +76,9 @@ public:
     // The start-up ends without a page: the main window keeps its design look.
     virtual void showDesignLook() = 0;
     // The start-up switch could not be fetched for want of the server: in place of the design
-    // look, the main window says that the service cannot be reached, with a button that loads
-    // the start page at that address (stopping the one loadStartPage set going).
+    // look, the main window says that the service cannot be reached (stopping the start page
+    // that loadStartPage set going), and its retry goes to Session::retryStartUp. Told again
+    // while it says so, it goes on saying so.
     virtual void showServiceUnreachable(const std::string& startPageAddress) = 0;
     // Shows the start page that loadStartPage set going; the loading page covers the browser
     // until it has completed.
@@ -127,6 +130,10 @@ public:
     void askStartupSwitchEarly();
     // The procedures the windows ask for; each waits its turn.
     void startUp();
+    // The page that says the service cannot be reached asks to try again: while the start-up has
+    // found no server, the start-up switch is asked again and, answered, the start-up goes on
+    // from there as a new start would; unanswered, the page stays.
+    void retryStartUp();
     void pressColumn(int column);
     void exit();
     void backdropTick();
@@ -198,14 +205,16 @@ private:
     Runner runQueue();
 
     Task<> startUpSteps();
+    Task<> retryStartUpSteps();
+    // The start-up from its switch on; firstStart is false when it runs again after a retry.
+    Task<> steeringSteps(bool firstStart);
     Task<> columnSteps(int column);
     Task<> exitSteps();
     Task<> backdropSteps();
     Task<> textAdvertisementSteps(int n);
-    Task<> showTextAdvertisementSteps(int n, PageFetch& first, PageFetch& again);
-    // The caption page, asked for when the first answer is an "on".
-    std::optional<PageFetch> textAdvertisementCaption(int n, const std::string& firstBody);
-    Task<> finishTextAdvertisementSteps(int n, std::optional<PageFetch>& caption, PageFetch& again);
+    void showTextAdvertisementCaption(int n, const std::string& caption);
+    // The switch asked again: only an "off" hides the advertisement.
+    Task<> finishTextAdvertisementSteps(int n, PageFetch& again);
     void hideTextAdvertisement(int n);
     Task<> textAdvertisementPressSteps(int n);
     Task<> sidePopupSteps();
@@ -227,7 +236,10 @@ private:
     WindowMarkers markers_;
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
-    std::optional<PageFetch> earlyStartupSwitch_;
+    std::optional<PageFetch> startupSwitch_;  // asked for, waiting for the step that reads it
+    std::string startLanguageCode_;  // Language as the start-up read it
+    bool awaitingService_ = false;   // the start-up switch found no server: a retry asks again
+    bool retryPending_ = false;      // a retry's procedure waits or runs
     std::string lastStatusText_;     // of the main browser
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them

@@ -68,7 +68,12 @@ Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(paren
     connect(page(), &QWebEnginePage::loadingChanged, this, &Browser::handleLoadingChanged);
     connect(page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) {
         // The notice's button: the program loads the address again, through its own check.
-        if (isUnreachablePage(url()) && isRetryPress(title)) navigate(failedAddressOf(url()));
+        if (!isUnreachablePage(url()) || !isRetryPress(title)) return;
+        if (retryHandler_) {
+            retryHandler_();
+        } else {
+            navigate(failedAddressOf(url()));
+        }
     });
 }
 

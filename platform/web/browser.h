@@ -75,6 +75,9 @@ public:
     bool showsUnreachablePage() const { return showsUnreachablePage_; }
     // Shows that page for an address of the service without trying it first.
     void showUnreachablePage(const QString& serviceAddress);
+    // Where the unreachable page's retry goes (its button, its own timer, the network's return):
+    // without a handler the browser loads the failed address again; a handler takes it instead.
+    void setRetryHandler(std::function<void()> handler) { retryHandler_ = std::move(handler); }
 
     // A request that the policy does not take goes to the user's web browser when the user asked
     // for it (a click or a key, not a page's script alone) and its address is a web address
@@ -109,6 +112,7 @@ private:
     bool showsUnreachablePage_ = false;
     unsigned navigations_ = 0;  // asked for by the program or begun by a page
     NewWindowPolicy newWindowPolicy_;
+    std::function<void()> retryHandler_;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

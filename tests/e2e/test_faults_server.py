@@ -93,6 +93,8 @@ class ServerFaultTest(FaultChecks, ShellTestCase):
         window = self.wait_for_main_window(shell)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)
         self.server.wait_for("/ads/qzsj.html")
+        # The advertisement's switch is asked again once its first answer (here its time-out) is in.
+        self.server.wait_for("/ads/wz1kg.html", times=2)
         shell_fetches = [t for t in self.server.targets() if t.startswith("/ads/")]
         assert_same_fetches(self, shell_fetches, ["/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
                                                   "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html"])

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"NumberFraction", PageKind::Number, "0.5", true},
         BodyCase{"NumberWithUnit", PageKind::Number, "300s", true},  // the shell reads the leading number
         BodyCase{"NumberZero", PageKind::Number, "0", false},
-        BodyCase{"NumberBelowAMillisecond", PageKind::Number, "0.0004", false},
+        BodyCase{"NumberBelowAMillisecond", PageKind::Number, "0.0004", true},  // counts as one second
         BodyCase{"NumberNegative", PageKind::Number, "-5", false},
         BodyCase{"NumberWord", PageKind::Number, "five", false},
         BodyCase{"NumberEmpty", PageKind::Number, "", false},
@@ -135,11 +135,15 @@ TEST(PageTable, EachLanguagesNamePageIsItsProgramNameText) {
     }
 }
 
-TEST(PeriodToMilliseconds, TruncatesSecondsTimesAThousand) {
-    EXPECT_EQ(periodToMilliseconds("300"), 300000);
-    EXPECT_EQ(periodToMilliseconds("1.2345"), 1234);
-    EXPECT_EQ(periodToMilliseconds("0.0009"), 0);
-    EXPECT_EQ(periodToMilliseconds(""), 0);
+TEST(PeriodToMilliseconds, TruncatesSecondsTimesAThousandWithASecondAtLeast) {
+    const std::pair<const char*, int> cases[] = {
+        {"300", 300000}, {"1.5", 1500}, {"1.2345", 1234}, {"1", 1000},
+        // A positive period under a second counts as one second: no loop of fetches and windows.
+        {"0.999", 1000}, {"0.001", 1000}, {"0.0009", 1000}, {"0.0000000001", 1000},
+        // 0, no number and a negative period stop the timer.
+        {"0", 0}, {"0.0", 0}, {"", 0}, {"abc", 0}, {"-0.001", -1}, {"-5", -5000},
+    };
+    for (const auto& [text, milliseconds] : cases) EXPECT_EQ(periodToMilliseconds(text), milliseconds) << text;
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ public:
         done(body(path));
         return true;
     }
+    // Hands out the oldest answer waiting for the path; false when none waits.
+    bool answer(const std::string& path) {
+        auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first == path; });
+        if (it == waiting_.end()) return false;
+        auto done = std::move(it->second);
+        waiting_.erase(it);
+        done(body(path));
+        return true;
+    }
     void answerAll() {
         held_ = false;
         while (answerNext()) {}
@@ -96,6 +105,9 @@ public:
     void setBusy(bool b) override { busy.push_back(b); }
     void showMessage(const std::string& text, MessageKind, const std::string& title) override {
         add("message " + title + ": " + text);
+    }
+    void showColumnNames(const std::array<std::string, 5>& c) override {
+        add("captions " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
     }
     void showNames(const std::string& program, const std::array<std::string, 5>& c) override {
         add("names " + program + " " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
@@ -171,9 +183,13 @@ protected:
 TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMainWindow) {
     plainStartUp(kOnGbk);
     session.startUp();
+    // The advertisement's switch is asked again once its first answer is in, after the upgrade check
+    // that travelled beside it.
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
-                                   "ads/wz1kg.html", "ads/qzsj.html"}));
-    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/", "names Local c1,c2,c3,c4,c5",
+                                   "ads/qzsj.html", "ads/wz1kg.html"}));
+    // The captions of the language file come before anything the server decides.
+    EXPECT_EQ(view.done, (Texts{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/",
+                                "names Local c1,c2,c3,c4,c5",
                                 "column 4 shown", "column 5 shown", "show start page",
                                 "hide text ad 1"}));
     EXPECT_EQ(config.read("PlayerOpen"), "1");  // the markers start afresh
@@ -183,9 +199,9 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
     plainStartUp(kOffGbk);
     session.startUp();
     EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
-                                   "ads/wz1kg.html", "ads/wz1kg.html", "ads/qzsj.html", "ads/btkg.html",
+                                   "ads/wz1kg.html", "ads/qzsj.html", "ads/wz1kg.html", "ads/btkg.html",
                                    "ads/ytkg.html"}));
-    EXPECT_EQ(view.done.at(2), "names Served c1,c2,c3,c4,c5");
+    EXPECT_EQ(view.done.at(3), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
     EXPECT_EQ(session.values().BackdropSwitch, "关");
 }
@@ -202,9 +218,12 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
             server.answerAll();
             EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << language;
             // A start page asked for while the switch travelled is dropped.
-            const bool early = slow && language == std::string("1");
-            const Texts dropped{"open main", "load start page http://server.test/", "drop start page", "design look"};
-            EXPECT_EQ(view.done, early ? dropped : (Texts{"open main", "design look"})) << language;
+            const bool valid = language == std::string("1"), early = slow && valid;
+            Texts expected{"open main", "design look"};
+            // The captions of a valid language are in place at once, whatever the switch says.
+            if (valid) expected.insert(expected.begin() + 1, "captions c1,c2,c3,c4,c5");
+            if (early) expected.insert(expected.end() - 1, {"load start page http://server.test/", "drop start page"});
+            EXPECT_EQ(view.done, expected) << language;
         }
     }
 }
@@ -220,8 +239,9 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
         server.answerAll();
         EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
         // The start page asked for while the switch travelled gives way to the notice.
-        const Texts shown{"open main", "unreachable http://server.test/"};
-        const Texts loadedThenShown{"open main", "load start page http://server.test/", "unreachable http://server.test/"};
+        const Texts shown{"open main", "captions c1,c2,c3,c4,c5", "unreachable http://server.test/"};
+        const Texts loadedThenShown{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/",
+                                    "unreachable http://server.test/"};
         EXPECT_EQ(view.done, slow ? loadedThenShown : shown) << slow;
         EXPECT_EQ(session.values().StartupSwitch, "");
     }
@@ -233,6 +253,136 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
     EXPECT_EQ(view.done, (Texts{"open main", "design look"}));
 }
 
+// The start-up found no server; the service comes back in the server mode, with column 4 off, an
+// advertisement and no upgrade.
+class ServiceBackTest : public SessionTest {
+protected:
+    void startWithoutService() {
+        plainStartUp(kOffGbk);
+        server.setUnanswered("ads/ksqd.html");
+        session.startUp();
+        ASSERT_EQ(view.done.back(), "unreachable http://server.test/");
+        server.asked.clear();
+        view.done.clear();
+    }
+    void serviceBack() {
+        server = RecordedServer();
+        plainStartUp(kOffGbk);
+        server.set("ads/zdylm1.html", kOffGbk);
+        server.set("ads/wz1kg.html", kOnGbk);
+        server.set("ads/ads1rn.html", "ad");
+    }
+};
+
+TEST_F(ServiceBackTest, ARetryAsksTheSwitchAgainAndTheStartUpGoesOnAsANewStart) {
+    startWithoutService();
+    serviceBack();
+    session.retryStartUp();
+    EXPECT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/namejt.html", "ads/zdylm1.html", "ads/zdylm2.html",
+                                   "ads/wz1kg.html", "ads/qzsj.html", "ads/ads1rn.html", "ads/wz1kg.html",
+                                   "ads/btkg.html", "ads/ytkg.html"}));
+    // The start page loads only once the switch has answered: until then the notice stays.
+    EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Served c1,c2,c3,c4,c5", "column 4 hidden",
+                                "column 5 shown", "show start page", "text ad 1 ad", "open side"}));
+    EXPECT_EQ(session.values().StartupSwitch, "关");
+    EXPECT_EQ(session.values().BackdropSwitch, "关");
+
+    // The mode is settled for the run: a retry asks nothing, and Exit is the server mode's.
+    server.asked.clear();
+    view.done.clear();
+    session.retryStartUp();
+    EXPECT_EQ(server.asked, Texts{});
+    session.exit();
+    EXPECT_EQ(server.asked, (Texts{"ads/ttkg.html", "ads/rjyyqz.html", "ads/rjyy.html"}));
+}
+
+TEST_F(ServiceBackTest, ARetryThatFindsNoServerLeavesTheNoticeAndTheNextRetryAsksAgain) {
+    startWithoutService();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        server.hold();
+        session.retryStartUp();
+        session.retryStartUp();  // pressed again while the first waits: adds nothing
+        EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << attempt;
+        server.answerAll();
+        EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << attempt;
+        EXPECT_EQ(view.done, Texts{"unreachable http://server.test/"}) << attempt;
+        EXPECT_EQ(session.values().StartupSwitch, "");
+        server.asked.clear();
+        view.done.clear();
+    }
+    serviceBack();
+    session.retryStartUp();
+    EXPECT_EQ(view.done.back(), "open side");
+}
+
+TEST_F(ServiceBackTest, AServiceBackWithAnUpgradeEndsTheRunBehindItsMessage) {
+    startWithoutService();
+    serviceBack();
+    server.set("ads/qzsj.html", kOnGbk);
+    server.set(std::string(page::kThisVersion), kOnGbk);
+    session.retryStartUp();
+    EXPECT_EQ(Texts(view.done.end() - 2, view.done.end()), (Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}));
+    EXPECT_FALSE(has(view.done, "show start page"));
+    EXPECT_EQ(system.programsStarted, Texts{dir.path() + "/Update"});
+    EXPECT_EQ(system.endProcessCalls, 1);
+    EXPECT_FALSE(has(server.asked, "ads/btkg.html"));
+}
+
+TEST_F(ServiceBackTest, AServiceBackWithASwitchInNeitherModeGivesTheDesignLook) {
+    startWithoutService();
+    serviceBack();
+    server.set("ads/ksqd.html", kOnGbk + "\n");
+    session.retryStartUp();
+    EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
+    EXPECT_EQ(view.done, (Texts{"drop start page", "design look"}));
+    // Settled on no page: a retry asks nothing more.
+    session.retryStartUp();
+    EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
+}
+
+TEST_F(SessionTest, OnlyAStartUpThatFoundNoServerIsTriedAgain) {
+    // Before the start-up, after one that settled, and after one that gave the design look.
+    session.retryStartUp();
+    EXPECT_EQ(server.asked, Texts{});
+    for (const std::string& mode : {kOnGbk, std::string("?")}) {
+        Session fresh{dir.path(), config, pages, system, view};
+        plainStartUp(mode);
+        fresh.startUp();
+        server.asked.clear();
+        fresh.retryStartUp();
+        EXPECT_EQ(server.asked, Texts{}) << mode;
+    }
+}
+
+TEST_F(SessionTest, UntilAModeIsSettledExitAndTheCloseButtonEndTheRunAtOnce) {
+    config.write("Tray", "2");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void(Session&)> leave;
+    };
+    const Case cases[] = {
+        {"no server, Exit", [&] { server.setUnanswered("ads/ksqd.html"); }, [](Session& s) { s.exit(); }},
+        {"no server, close button", [&] { server.setUnanswered("ads/ksqd.html"); },
+         [](Session& s) { s.closeButtonPressed(); }},
+        {"a switch in neither mode, Exit", [&] { server.set("ads/ksqd.html", kOffGbk + " "); },
+         [](Session& s) { s.exit(); }},
+    };
+    for (const Case& c : cases) {
+        server = RecordedServer();
+        plainStartUp(kOffGbk);
+        c.prepare();
+        Session fresh{dir.path(), config, pages, system, view};
+        fresh.startUp();
+        server.asked.clear();
+        view.done.clear();
+        c.leave(fresh);
+        EXPECT_EQ(view.done, Texts{"close main"}) << c.what;
+        EXPECT_EQ(server.asked, Texts{}) << c.what;  // none of the server mode's exit pages
+        EXPECT_TRUE(fresh.ending()) << c.what;
+    }
+}
+
 TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
     plainStartUp(kOnGbk);
     server.hold();
@@ -242,7 +392,7 @@ TEST_F(SessionTest, TheStartUpSwitchAskedForEarlyIsTheOneTheStartUpUses) {
     session.startUp();
     EXPECT_EQ(server.asked.size(), 6u);
     EXPECT_EQ(std::count(server.asked.begin(), server.asked.end(), "ads/ksqd.html"), 1);
-    EXPECT_EQ(view.done.at(2), "names Local c1,c2,c3,c4,c5");
+    EXPECT_EQ(view.done.at(3), "names Local c1,c2,c3,c4,c5");
 
     // Without a network nothing is asked, early or later.
     server.asked.clear();
@@ -257,9 +407,9 @@ TEST_F(SessionTest, TheStartPageIsAskedForWhileTheStartUpSwitchTravels) {
     server.hold();
     session.startUp();
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
-    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
+    EXPECT_EQ(view.done, (Texts{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/"}));
     server.answerAll();
-    EXPECT_EQ(view.done.at(5), "show start page");
+    EXPECT_EQ(view.done.at(6), "show start page");
 }
 
 TEST_F(SessionTest, StartUpWithoutANetworkOpensNoMainWindowAndAsksNothing) {
@@ -301,15 +451,20 @@ TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPage
         server.set(std::string(page::kThisVersion), kOnGbk);
         server.hold();
         session.startUp();
-        // Every answer but the upgrade check's: the start page and the advertisement wait for it.
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
+        // The switch, the two columns and the advertisement's switch: the check and the caption wait.
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(server.answerNext());
         ASSERT_EQ(server.asked, (Texts{"ads/ksqd.html", "ads/zdylm1.html", "ads/zdylm2.html", "ads/wz1kg.html",
-                                       "ads/wz1kg.html", "ads/qzsj.html", "ads/ads1rn.html"}));
+                                       "ads/qzsj.html", "ads/ads1rn.html"}));
         EXPECT_EQ(server.waiting(), 2u);  // the check and the caption
+        // The caption's answer: the switch is asked again. The start page and the advertisement
+        // wait for the upgrade check.
+        ASSERT_TRUE(server.answer("ads/ads1rn.html"));
+        EXPECT_EQ(server.asked.back(), "ads/wz1kg.html");
+        EXPECT_EQ(server.waiting(), 2u);  // the check, and the switch asked again
         EXPECT_FALSE(has(view.done, "show start page"));
         EXPECT_EQ(view.done.back(), "column 5 shown");
         server.answerAll();
-        const Texts after(view.done.begin() + 5, view.done.end());
+        const Texts after(view.done.begin() + 6, view.done.end());
         const Texts expected = upgrade ? Texts{"hide main", "message 警告: 程序已经有新版本，请升级！"}
                                        : Texts{"show start page", "text ad 1 ad"};
         EXPECT_EQ(after, expected) << upgrade;
@@ -327,14 +482,15 @@ TEST_F(SessionTest, AProcedureAskedForWhileAnotherWaitsRunsAfterItInTheOrderAske
     session.pressColumn(4);
     session.pressColumn(2);
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});  // the column's own fetch waits its turn
-    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
+    EXPECT_EQ(view.done, (Texts{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/"}));
 
     server.answerAll();
     // The start-up reset the markers: both presses open the application window, in turn.
     // Each press's own fetch, then the application window's advertisement.
     const auto check = std::find(server.asked.begin(), server.asked.end(), "ads/qzsj.html");
-    EXPECT_EQ(Texts(check, server.asked.end()), (Texts{"ads/qzsj.html", "ads/zdylm1dz.html", "ads/wz3kg.html",
-                                                      "ads/wz3kg.html", "ads/wz3kg.html", "ads/wz3kg.html"}));
+    EXPECT_EQ(Texts(check, server.asked.end()), (Texts{"ads/qzsj.html", "ads/wz1kg.html", "ads/zdylm1dz.html",
+                                                      "ads/wz3kg.html", "ads/wz3kg.html", "ads/wz3kg.html",
+                                                      "ads/wz3kg.html"}));
     const Texts tail(view.done.end() - 10, view.done.end());
     EXPECT_EQ(tail, (Texts{"open application", "forward application", "place application",
                            "column page http://games.test/", "title Local c4", "open application",
@@ -419,18 +575,28 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
     server.set("ads/ads3rn.html", "\xD0\xC2\xC6\xAC");  // 新片
     server.hold();
     session.runTextAdvertisement(3);
+    EXPECT_EQ(server.asked, Texts{"ads/wz3kg.html"});
     server.answerNext();
-    server.set("ads/wz3kg.html", kOffGbk);  // the server turns it off between the two answers
+    // The caption once the switch said on; the switch again only once the caption is in.
+    EXPECT_EQ(server.asked, (Texts{"ads/wz3kg.html", "ads/ads3rn.html"}));
+    server.set("ads/wz3kg.html", kOffGbk);  // the server turns it off after the caption
+    server.answerNext();
+    EXPECT_EQ(server.asked, (Texts{"ads/wz3kg.html", "ads/ads3rn.html", "ads/wz3kg.html"}));
+    EXPECT_EQ(view.done, Texts{"text ad 3 新片"});
     server.answerAll();
-    EXPECT_EQ(server.asked, (Texts{"ads/wz3kg.html", "ads/wz3kg.html", "ads/ads3rn.html"}));
     EXPECT_EQ(view.done, (Texts{"text ad 3 新片", "hide text ad 3"}));
 
     for (const std::string& body : {kOffGbk, kOnGbk + "\n", std::string()}) {
         server.asked.clear();
         view.done.clear();
         server.set("ads/wz2kg.html", body);
+        server.hold();
         session.runTextAdvertisement(2);
+        // Without an "on" no caption: the switch is asked again once its first answer is in.
+        EXPECT_EQ(server.asked, Texts{"ads/wz2kg.html"});
+        server.answerNext();
         EXPECT_EQ(server.asked, (Texts{"ads/wz2kg.html", "ads/wz2kg.html"}));
+        server.answerAll();
         EXPECT_EQ(view.done, body == kOffGbk ? Texts{"hide text ad 2"} : Texts{});
     }
 }
@@ -643,7 +809,7 @@ TEST_F(SessionTest, AWindowClosedWhileItsProcedureWaitsIsTakenAsClosed) {
     nothingOpen();
     server.hold();
     EXPECT_TRUE(session.routeNewWindow("http://v.test/1"));  // opens at once, then waits for its advertisement
-    EXPECT_EQ(server.asked, (Texts{"ads/wz2kg.html", "ads/wz2kg.html"}));
+    EXPECT_EQ(server.asked, Texts{"ads/wz2kg.html"});
     session.windowClosed(SessionWindow::Player);
     EXPECT_TRUE(session.routeNewWindow("http://v.test/2"));
     server.answerAll();
@@ -914,7 +1080,7 @@ TEST(SessionLifetime, AnAnswerThatComesAfterTheSessionEndedWakesNothing) {
     }
     EXPECT_TRUE(server.answerNext());
     EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"});
-    EXPECT_EQ(view.done, (Texts{"open main", "load start page http://server.test/"}));
+    EXPECT_EQ(view.done, (Texts{"open main", "captions ,,,,", "load start page http://server.test/"}));
 }
 
 }  // namespace

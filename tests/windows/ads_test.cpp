@@ -55,7 +55,8 @@ TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->text(), "新片");
     EXPECT_EQ(ad->palette().color(QPalette::WindowText), QColor(192, 96, 0));
-    EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/wz2kg.html", "/ads/ads2rn.html"}));
+    // The switch is asked again once the caption is in.
+    EXPECT_EQ(app.server.paths(), (Paths{"/ads/wz2kg.html", "/ads/ads2rn.html", "/ads/wz2kg.html"}));
 }
 
 TEST_F(TextAdvertisement, APressOpensTheAddressPageWithTheLinkOpener) {

@@ -148,7 +148,7 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
         int status;
         int interval;  // 0: stopped
     };
-    for (const Case& c : {Case{"300", 200, 300000}, Case{"1.5", 200, 1500}, Case{"0", 200, 0}, Case{"", 404, 0},
+    for (const Case& c : {Case{"300", 200, 300000}, Case{"1.5", 200, 1500}, Case{"0.001", 200, 1000}, Case{"0", 200, 0}, Case{"", 404, 0},
                           Case{"soon", 200, 0}, Case{"-2", 200, 0}}) {
         SCOPED_TRACE(c.period);
         app.state.BackdropSwitch = "开";
@@ -168,7 +168,7 @@ TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
     app.server.set("/ads/btsj.html", "0.05");
     timer->setIntervalMs(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
-    EXPECT_EQ(timer->interval(), 50);
+    EXPECT_EQ(timer->interval(), 1000);  // a period under a second counts as one second
     BackdropAdWindow* first = backdrop();
     QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(5000));

@@ -61,7 +61,8 @@ TEST(ExitProcedure, EveryBranchOfBothModes) {
     const Paths withPopup = {"/ads/ttkg.html", "/ads/rjyyqz.html", "/ads/rjyy.html", "/ads/ttkg.html"};
     const Case cases[] = {
         {"local mode", "开", kOnGbk, kOnGbk, "3", {}, "1", After::Closed, false},
-        {"no start-up switch", "", kOnGbk, kOnGbk, "3", {}, "1", After::Shown, false},
+        // No mode settled: the program ends at once, as in the local mode.
+        {"no start-up switch", "", kOnGbk, kOnGbk, "3", {}, "1", After::Closed, false},
         {"pop-up, forced", "关", kOnGbk, kOnGbk, "3", withPopup, "3", After::Hidden, true},
         {"pop-up, not forced", "关", kOnGbk, kOffGbk, "3", withPopup, "1", After::Hidden, true},
         {"pop-up, force neither", "关", kOnGbk, "", "3", kExitPages, "1", After::Shown, false},

@@ -53,7 +53,7 @@ TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
     MainWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/zdylm1.html", "/ads/zdylm2.html", "/ads/wz1kg.html",
-                                "/ads/wz1kg.html", "/ads/qzsj.html"}));
+                                "/ads/qzsj.html", "/ads/wz1kg.html"}));
     EXPECT_EQ(w->windowTitle(), "维洛影音");
     EXPECT_EQ(control<TransparentLabel>(w, "软件名称标签")->text(), "维洛影音");
     EXPECT_EQ(control<TransparentLabel>(w, "栏目1标签")->text(), "影视片库");
@@ -74,9 +74,10 @@ TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
     MainWindow* w = open();
     ASSERT_NE(w, nullptr);
     // The pages whose answers decide no other question are asked together; the caption and the
-    // version page follow the answers that decide them.
+    // version page follow the answers that decide them, and the advertisement's switch is asked
+    // again once its caption is in.
     EXPECT_EQ(fetched(), (Paths{"/ads/ksqd.html", "/ads/nameyy.html", "/ads/zdylm1.html", "/ads/zdylm2.html",
-                                "/ads/wz1kg.html", "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/ads1rn.html",
+                                "/ads/wz1kg.html", "/ads/qzsj.html", "/ads/ads1rn.html", "/ads/wz1kg.html",
                                 versionPage, "/ads/btkg.html", "/ads/ytkg.html"}));
     EXPECT_EQ(w->windowTitle(), "Server Video");
     EXPECT_EQ(control<TransparentLabel>(w, "栏目2标签")->text(), "Live TV");  // columns still from English.db
@@ -142,17 +143,23 @@ TEST_F(StartUp, WithoutAValidLanguageOrSwitchTheWindowKeepsItsDesign) {
     }
 }
 
-TEST_F(StartUp, TheLoadingBrowserStaysOutOfSightUntilTheStartUpSwitchDecides) {
+TEST_F(StartUp, TheLoadingPageCoversTheBrowserFromTheFirstFrameUntilTheStartUpDecides) {
     for (const std::string& mode : {std::string("?"), kOnGbk}) {
         test::TestApp fresh;
-        fresh.config.write("Language", "1");
+        fresh.config.write("Language", "3");
         test::HeldServer slow(fresh);
         MainWindow* w = test::startUp(slow.ctx);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
+        // The captions of the language file depend on no server: no design sample is seen.
+        EXPECT_EQ(control<TransparentLabel>(w, "栏目1标签")->text(), "Films");
+        EXPECT_EQ(w->windowTitle(), "");
         Browser* loading = control<Browser>(w, "WebBrowser2");
         ASSERT_NE(loading, nullptr);
-        EXPECT_FALSE(loading->isVisible()) << mode;  // no empty box at its design place
+        // Before the switch has answered: the loading page over the browser area, never a flat body.
+        EXPECT_TRUE(loading->isVisible()) << mode;
+        EXPECT_EQ(loading->geometry(), QRect(0, 28, 984, 596)) << mode;
+        EXPECT_EQ(loading->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(fresh.ctx.file("Html/Loading.html"))));
         slow.answerNext(mode);
         slow.answerAll("");
         EXPECT_TRUE(loading->isVisible()) << mode;

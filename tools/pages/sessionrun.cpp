@@ -43,6 +43,7 @@ public:
     void showMessage(const std::string& text, MessageKind, const std::string&) override {
         step_.messages.push_back(text);
     }
+    void showColumnNames(const std::array<std::string, 5>&) override {}
     void showNames(const std::string&, const std::array<std::string, 5>&) override {}
     void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
     void loadStartPage(const std::string& address) override { loading_ = address; }

@@ -30,7 +30,7 @@ TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometr
 MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
     mainBrowser_ = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
     loadingPage_ = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
-    // Out of sight until the start-up decides: the loading page, or the design look.
+    // Out of sight until the window's creation lays the loading page over the browser area.
     loadingPage_->hide();
     // Their renderers start in the background while the window is built and the server asked.
     mainBrowser_->warmUp();
@@ -79,19 +79,39 @@ void MainWindow::created() {
     new MemoryTick(this, ctx.system);
     backdropTimer_->setIntervalMs(60000);
     applySkin();
+    // From the first frame the browser area shows the loading page, until the start page takes
+    // its place or the start-up settles on the design look.
+    loadingDesignPlace_ = loadingPage_->geometry();
+    coverBrowserArea();
+}
+
+void MainWindow::coverBrowserArea() {
+    if (loadingPage_->isHidden()) showLoadingCover(ctx, loadingPage_);
+}
+
+void MainWindow::settleRetry() {
+    retryToSession_ = false;
+    mainBrowser_->setRetryHandler({});
+}
+
+void MainWindow::showColumnNames(const std::array<std::string, 5>& columnNames) {
+    for (size_t i = 0; i < 5; ++i) columnLabels_[i]->setCaption(columnNames[i]);
 }
 
 void MainWindow::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
     const QString name = QString::fromStdString(programName);
     setWindowTitle(name);
     programNameLabel_->setText(name);
-    for (size_t i = 0; i < 5; ++i) columnLabels_[i]->setCaption(columnNames[i]);
+    showColumnNames(columnNames);
 }
 
 void MainWindow::setColumnShown(int column, bool shown) { columnLabels_[column == 4 ? 3 : 4]->setVisible(shown); }
 
 void MainWindow::loadStartPage(const std::string& address) {
+    settleRetry();
     startPageHeld_ = true;
+    startPageCompleted_ = false;  // a load before this one (the start page that failed) counts no more
+    coverBrowserArea();
     mainBrowser_->hide();
     mainBrowser_->navigate(address);
     qCInfo(startupLog, "start page asked for");
@@ -104,9 +124,19 @@ void MainWindow::dropStartPage() {
     mainBrowser_->show();
 }
 
-void MainWindow::showDesignLook() { loadingPage_->show(); }
+void MainWindow::showDesignLook() {
+    settleRetry();
+    // The design's empty loading browser at its design place.
+    loadingPage_->navigate(QStringLiteral("about:blank"));
+    loadingPage_->setGeometry(loadingDesignPlace_);
+    loadingPage_->show();
+}
 
 void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
+    // Told again after a retry that found no server either: the page goes on as it is.
+    if (retryToSession_) return;
+    retryToSession_ = true;
+    mainBrowser_->setRetryHandler([this] { ctx.session.retryStartUp(); });
     startPageHeld_ = false;
     mainBrowser_->stop();
     mainBrowser_->showUnreachablePage(QString::fromStdString(startPageAddress));
@@ -115,11 +145,8 @@ void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
 
 void MainWindow::showStartPage() {
     startPageHeld_ = false;
-    if (startPageCompleted_) {
-        handleDocumentCompleted();
-    } else {
-        showLoadingCover(ctx, loadingPage_);
-    }
+    // The loading page covers the browser area since loadStartPage.
+    if (startPageCompleted_) handleDocumentCompleted();
 }
 
 void MainWindow::setBackdropPeriod(int milliseconds) { backdropTimer_->setIntervalMs(milliseconds); }

@@ -28,6 +28,7 @@ public:
     void handleSecondStart(const QByteArray& startupId);
 
     // What the session shows in it.
+    void showColumnNames(const std::array<std::string, 5>& columnNames);
     void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames);
     void setColumnShown(int column, bool shown);
     void loadStartPage(const std::string& address);
@@ -43,6 +44,10 @@ protected:
 
 private:
     void handleDocumentCompleted();
+    // The loading page over the browser area, unless it is there already.
+    void coverBrowserArea();
+    // The start-up has settled: the unreachable page's retry loads its address again.
+    void settleRetry();
 
     // Caption buttons, tray, exit, options menus and timers.
     void handleOptionsButton();
@@ -74,6 +79,8 @@ private:
     std::unique_ptr<OptionsMenus> optionsMenus_;  // 选项按钮菜单, 繁体菜单, 英文菜单
     bool startPageHeld_ = false;       // loading out of sight until the start-up shows it
     bool startPageCompleted_ = false;  // while it was held
+    bool retryToSession_ = false;      // the unreachable page's retry tries the start-up again
+    QRect loadingDesignPlace_;         // of the loading browser, for the design look
 };
 
 }  // namespace veloro

@@ -81,6 +81,10 @@ void SessionWindows::showMessage(const std::string& text, MessageKind kind, cons
                    QString::fromStdString(title));
 }
 
+void SessionWindows::showColumnNames(const std::array<std::string, 5>& columnNames) {
+    if (auto* main = ctx_->windows.find<MainWindow>()) main->showColumnNames(columnNames);
+}
+
 void SessionWindows::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
     if (auto* main = ctx_->windows.find<MainWindow>()) main->showNames(programName, columnNames);
 }

@@ -18,6 +18,7 @@ public:
     void reached(const char* step) override;
     void setBusy(bool busy) override;
     void showMessage(const std::string& text, MessageKind kind, const std::string& title) override;
+    void showColumnNames(const std::array<std::string, 5>& columnNames) override;
     void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) override;
     void setColumnShown(int column, bool shown) override;
     void loadStartPage(const std::string& address) override;
