@@ -1,0 +1,105 @@
+// Every window's tree after its creation, and the sizable ones' after full screen and back,
+// against a reviewed dump: a change of a control's name, kind, order, place, visibility, caption,
+// colour or picture shows as a diff of tests/windows/golden/window-trees.txt. With
+// VELORO_WRITE_GOLDEN=1 the test writes the dump instead, for review.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/control.h"
+#include "tests/support/testapp.h"
+#include "tests/support/windowtree.h"
+#include "windows/ads/popupwindows.h"
+#include "windows/browse/appwindow.h"
+#include "windows/browse/backdropadwindow.h"
+#include "windows/browse/playerwindow.h"
+#include "windows/browse/secondappwindow.h"
+#include "windows/settings/aboutwindow.h"
+#include "windows/settings/settingswindow.h"
+
+namespace veloro {
+namespace {
+
+using Mode = WindowRegistry::Mode;
+
+const std::string kGoldenFile = std::string(VELORO_GOLDEN_DIR) + "/window-trees.txt";
+
+class WindowTrees : public ::testing::Test {
+protected:
+    template <typename W, typename... Args>
+    void dump(const char* heading, Args&&... args) {
+        W* w = app.windows.template open<W>(Mode::Modeless, app.ctx, std::forward<Args>(args)...);
+        ASSERT_NE(w, nullptr) << heading;
+        out += "== " + std::string(heading) + "\n" + test::windowTree(w);
+        close(w);
+    }
+    // Full screen and back by the maximize button, named as the window names it.
+    template <typename W, typename... Args>
+    void dumpLayouts(const char* heading, const char* maximizeButton, Args&&... args) {
+        W* w = app.windows.template open<W>(Mode::Modeless, app.ctx, std::forward<Args>(args)...);
+        ASSERT_NE(w, nullptr) << heading;
+        out += "== " + std::string(heading) + "\n" + test::windowTree(w);
+        auto* maximize = test::control<QAbstractButton>(w, maximizeButton);
+        ASSERT_NE(maximize, nullptr) << heading;
+        maximize->click();
+        out += "== " + std::string(heading) + ", full screen\n" + test::windowTree(w);
+        maximize->click();
+        out += "== " + std::string(heading) + ", restored\n" + test::windowTree(w);
+        close(w);
+    }
+    void close(Window* w) {
+        // The main window's close would close every other window and end the run: the test
+        // deletes its windows itself.
+        w->hide();
+        app.windows.closeAll();
+        WindowRegistry::deleteAllWindows();
+    }
+    void dumpAll(const char* language) {
+        WindowMarkers(app.config).resetAtStart();
+        app.config.write("Language", language);
+        out += "### Language=\"" + std::string(language) + "\"\n";
+        dumpLayouts<MainWindow>("main window", "最大化按钮");
+        dump<PlayerWindow>("player window", QString());
+        dumpLayouts<AppWindow>("application window", "最大化按钮");
+        dumpLayouts<SecondAppWindow>("second application window", "最大化按钮", QString());
+        dump<BackdropAdWindow>("backdrop window");
+        dump<SidePopupWindow>("side pop-up");
+        dump<ExitPopupWindow>("exit pop-up");
+        dump<SettingsWindow>("settings window");
+        dump<AboutWindow>("about window");
+    }
+
+    test::TestApp app;
+    std::string out;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_F(WindowTrees, EveryWindowIsBuiltAsTheReviewedDumpSays) {
+    app.state.ProgramName = "维洛影音";
+    dumpAll("");
+    dumpAll("3");
+    if (qEnvironmentVariableIsSet("VELORO_WRITE_GOLDEN")) {
+        std::ofstream(kGoldenFile, std::ios::binary) << out;
+        GTEST_SKIP() << "wrote " << kGoldenFile;
+    }
+    std::ifstream file(kGoldenFile, std::ios::binary);
+    ASSERT_TRUE(file) << kGoldenFile;
+    const std::vector<std::string> expected = lines(std::string(std::istreambuf_iterator<char>(file), {}));
+    const std::vector<std::string> actual = lines(out);
+    const size_t common = std::min(expected.size(), actual.size());
+    for (size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1 << " of " << kGoldenFile;
+    }
+    EXPECT_EQ(actual.size(), expected.size());
+}
+
+}  // namespace
+}  // namespace veloro
