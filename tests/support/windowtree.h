@@ -2,7 +2,8 @@
 // A window's tree as text, one line a child in creation order (which is also the stacking
 // order): class, design name, geometry, whether it is hidden, and what the builder of a window
 // sets on each kind of control (caption, text colour, picture, cursor, focus). A web view's own
-// insides, drawn by the engine, are left out; a child window (a menu) shows its class and name.
+// insides, drawn by the engine, are left out; child windows (menus) follow the controls, by class
+// and name, in their own order of creation.
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -37,22 +38,28 @@ inline std::string controlDetails(const QWidget* w) {
     return out;
 }
 
+inline std::string treeHead(const QObject* o, int depth) {
+    return std::string(static_cast<size_t>(depth) * 2, ' ') + o->metaObject()->className() + " \"" +
+           o->objectName().toStdString() + "\"";
+}
+
 inline void dumpChildren(const QObject* parent, int depth, std::string& out) {
-    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    std::string windows;
     for (const QObject* child : parent->children()) {
-        const std::string head = indent + child->metaObject()->className() + " \"" + child->objectName().toStdString() + "\"";
+        const std::string head = treeHead(child, depth);
         auto* w = qobject_cast<const QWidget*>(child);
         if (!w) {
             if (!child->objectName().isEmpty()) out += head + "\n";
             continue;
         }
         if (w->isWindow()) {
-            out += head + " window\n";
+            windows += head + " window\n";
             continue;
         }
         out += head + " " + treeGeometry(w->geometry()) + (w->isHidden() ? " hidden" : "") + controlDetails(w) + "\n";
         if (!qobject_cast<const QWebEngineView*>(w)) dumpChildren(w, depth + 1, out);
     }
+    out += windows;
 }
 
 inline std::string windowTree(const QWidget* window) {
