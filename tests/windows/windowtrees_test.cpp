@@ -96,7 +96,8 @@ TEST_F(WindowTrees, EveryWindowIsBuiltAsTheReviewedDumpSays) {
     const std::vector<std::string> actual = lines(out);
     const size_t common = std::min(expected.size(), actual.size());
     for (size_t i = 0; i < common; ++i) {
-        ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1 << " of " << kGoldenFile;
+        if (actual[i] != expected[i])
+            FAIL() << kGoldenFile << ":" << i + 1 << "\n  now:      " << actual[i] << "\n  reviewed: " << expected[i];
     }
     EXPECT_EQ(actual.size(), expected.size());
 }
