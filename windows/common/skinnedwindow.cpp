@@ -15,18 +15,16 @@ const LanguageTexts kRestoreName{"还原", "還原", "Restore"};
 }  // namespace
 
 SkinnedWindow::SkinnedWindow(AppContext& context, const WindowDesign& design)
-    : Window({design.size, QString::fromUtf8(design.title), design.hidden}),
-      ctx(context),
-      controls_(this, design.controls, context.system),
-      titleBar_(controls_.find<PictureBox>(FrameRole::TitleBar)),
-      optionsButton_(controls_.find<PictureButton>(FrameRole::OptionsButton)),
-      minimizeButton_(controls_.find<PictureButton>(FrameRole::MinimizeButton)),
-      maximizeButton_(controls_.find<PictureButton>(FrameRole::MaximizeButton)),
-      closeButton_(controls_.find<PictureButton>(FrameRole::CloseButton)),
-      leftEdge_(controls_.find<PictureBox>(FrameRole::LeftEdge)),
-      rightEdge_(controls_.find<PictureBox>(FrameRole::RightEdge)),
-      bottomEdge_(controls_.find<PictureBox>(FrameRole::BottomEdge)),
-      textAdvertisement_(controls_.find<TransparentLabel>(FrameRole::TextAdvertisement)) {
+    : DesignedWindow(context, design),
+      titleBar_(controls().find<PictureBox>(FrameRole::TitleBar)),
+      optionsButton_(controls().find<PictureButton>(FrameRole::OptionsButton)),
+      minimizeButton_(controls().find<PictureButton>(FrameRole::MinimizeButton)),
+      maximizeButton_(controls().find<PictureButton>(FrameRole::MaximizeButton)),
+      closeButton_(controls().find<PictureButton>(FrameRole::CloseButton)),
+      leftEdge_(controls().find<PictureBox>(FrameRole::LeftEdge)),
+      rightEdge_(controls().find<PictureBox>(FrameRole::RightEdge)),
+      bottomEdge_(controls().find<PictureBox>(FrameRole::BottomEdge)),
+      textAdvertisement_(controls().find<TransparentLabel>(FrameRole::TextAdvertisement)) {
     if (textAdvertisement_) connectTextAdvertisement(ctx, textAdvertisement_);
 }
 
@@ -39,7 +37,7 @@ void SkinnedWindow::hideTextAdvertisement() {
 }
 
 void SkinnedWindow::applySkin() {
-    controls_.applySkinPictures(ctx);
+    applySkinPictures();
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (optionsButton_) nameControl(optionsButton_, kOptionsName, language);
     if (minimizeButton_) nameControl(minimizeButton_, kMinimizeName, language);

@@ -4,14 +4,12 @@
 // them with the window's own controls from its design table and puts the skin pictures on them.
 // All but the backdrop window carry a text advertisement in the title bar.
 
-#include "windows/common/appcontext.h"
-#include "windows/common/designedcontrols.h"
+#include "windows/common/designedwindow.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/window.h"
 
 namespace veloro {
 
-class SkinnedWindow : public Window {
+class SkinnedWindow : public DesignedWindow {
     Q_OBJECT
 public:
     SkinnedWindow(AppContext& ctx, const WindowDesign& design);
@@ -27,18 +25,10 @@ public:
     void hideTextAdvertisement();
 
 protected:
-    const DesignedControls& controls() const { return controls_; }
-
     // Puts the skin pictures of the design table on the controls, in the table's order. The
     // caption buttons are named then, in the language in force.
     void applySkin();
 
-    AppContext& ctx;
-
-private:
-    DesignedControls controls_;
-
-protected:
     PictureBox* titleBar_;  // toppic
     // A window without one of the caption buttons leaves it null.
     PictureButton* optionsButton_;
@@ -47,10 +37,10 @@ protected:
     PictureButton* closeButton_;
 
 private:
-    PictureBox* leftEdge_;                    // leftpic
-    PictureBox* rightEdge_;                   // rightpic
-    PictureBox* bottomEdge_;                  // footpic, the main window's 图片框1
-    TransparentLabel* textAdvertisement_;     // 文字广告N
+    PictureBox* leftEdge_;                 // leftpic
+    PictureBox* rightEdge_;                // rightpic
+    PictureBox* bottomEdge_;               // footpic, the main window's 图片框1
+    TransparentLabel* textAdvertisement_;  // 文字广告N
 };
 
 }  // namespace veloro

@@ -63,6 +63,7 @@ struct WindowDesign {
     QSize size;
     const char* title = "";
     bool hidden = false;  // the window stays hidden after creation
+    const char* background = nullptr;  // a skin picture drawn over the whole window
     std::span<const ControlDesign> controls;
 };
 
