@@ -12,7 +12,7 @@ namespace veloro::frame {
 inline constexpr QSize kSizableWindow{984, 624};
 inline constexpr int kGrey = 0xececec;  // the title labels
 
-inline constexpr ControlDesign kTitleBar{.name = "toppic", .rect = {0, 0, 984, 30}, .anchor = anchor::kWidth,
+inline constexpr ControlDesign kTitleBar{.name = "toppic", .rect = {0, 0, kSizableWindow.width(), 30}, .anchor = anchor::kWidth,
                                          .picture = "TopBackground.gif", .look = look::kMovesWindow,
                                          .role = FrameRole::TitleBar};
 inline constexpr ControlDesign kLogo{.name = "图片框2", .parent = "toppic", .rect = {6, 3, 22, 26}, .picture = "Top.jpg",
@@ -80,7 +80,8 @@ constexpr int textAdvertisementNumber(std::string_view name) {
 }
 
 // The sizable windows' browsers: below the title bar, over the whole client height in full screen.
-inline constexpr QRect kBrowserArea{0, 28, 984, 596};
+inline constexpr int kBrowserTop = 28;
+inline constexpr QRect kBrowserArea{0, kBrowserTop, kSizableWindow.width(), kSizableWindow.height() - kBrowserTop};
 inline constexpr ControlDesign kBrowserRow{.rect = kBrowserArea, .anchor = anchor::kWidth | anchor::kFullHeight};
 
 // The full-screen layout's rows, the main window's frame.
