@@ -62,12 +62,20 @@ inline void dumpChildren(const QObject* parent, int depth, std::string& out) {
     out += windows;
 }
 
+// The focus chain, which Tab follows: every widget in it, a web view's page view by its class.
+inline std::string focusChain(const QWidget* window) {
+    std::string out = "  Tab order:";
+    for (const QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        out += " " + (w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString());
+    return out + "\n";
+}
+
 inline std::string windowTree(const QWidget* window) {
     std::string out = std::string(window->metaObject()->className()) + " title=\"" + window->windowTitle().toStdString() +
                       "\" " + treeGeometry(window->geometry()) + (window->isVisible() ? " visible" : " hidden") +
                       " flags=" + std::to_string(static_cast<int>(window->windowFlags())) + "\n";
     dumpChildren(window, 1, out);
-    return out;
+    return out + focusChain(window);
 }
 
 }  // namespace veloro::test

@@ -79,7 +79,12 @@ QObject* DesignedControls::make(QWidget* window, const ControlDesign& row, Syste
             break;
         }
         case ControlKind::CheckBox: control = makeControl<CheckBox>(parent, row.name, row.rect); break;
-        case ControlKind::Browser: control = makeControl<Browser>(parent, row.name, row.rect, system); break;
+        case ControlKind::Browser: {
+            auto* browser = makeControl<Browser>(parent, row.name, row.rect, system);
+            if (row.look & look::kStartsAtOnce) browser->warmUp();
+            control = browser;
+            break;
+        }
         case ControlKind::HtmlView: control = makeControl<HtmlView>(parent, row.name, row.rect, system); break;
         case ControlKind::StatusBar: control = makeControl<StatusBar>(parent, row.name, row.rect); break;
         case ControlKind::Timer: break;

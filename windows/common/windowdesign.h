@@ -29,6 +29,9 @@ inline constexpr unsigned kPointingHand = 4;  // the pointing-hand cursor
 inline constexpr unsigned kPressedAsLink = 8;  // a label that takes presses, a link to screen readers
 inline constexpr unsigned kLink = kPressedAsLink | kPointingHand;
 inline constexpr unsigned kWordWrap = 16;     // a label that wraps, from its top left
+// A browser whose page and renderer start as it is made, in the background while the rest of the
+// window is made and the server asked; its page's view then takes its place in the Tab order.
+inline constexpr unsigned kStartsAtOnce = 32;
 }  // namespace look
 
 // The parts of a skinned window's frame, which the frame's procedures reach by what they are.

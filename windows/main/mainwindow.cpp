@@ -25,10 +25,6 @@ MainWindow::MainWindow(AppContext& context)
       mainBrowser_(controls().get<Browser>("WebBrowser1")),
       loadingPage_(controls().get<Browser>("WebBrowser2")),
       backdropTimer_(controls().get<Timer>("背投时钟")) {
-    // Their renderers start in the background while the window is made and the server asked.
-    mainBrowser_->warmUp();
-    loadingPage_->warmUp();
-
     connect(mainBrowser_, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
 
     // Caption buttons, tray, exit, options menus and timers.

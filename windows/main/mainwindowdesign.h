@@ -13,9 +13,11 @@ constexpr ControlDesign column(const char* name, QRect rect, const char* caption
 }
 
 inline constexpr std::array kOwnRows{
-    ControlDesign{.name = "WebBrowser1", .kind = ControlKind::Browser, .rect = frame::kBrowserArea},
+    ControlDesign{.name = "WebBrowser1", .kind = ControlKind::Browser, .rect = frame::kBrowserArea,
+                  .look = look::kStartsAtOnce},
     // Out of sight until the start-up decides: the loading page, or the design look.
-    ControlDesign{.name = "WebBrowser2", .kind = ControlKind::Browser, .rect = {296, 8, 100, 100}, .look = look::kHidden},
+    ControlDesign{.name = "WebBrowser2", .kind = ControlKind::Browser, .rect = {296, 8, 100, 100},
+                  .look = look::kHidden | look::kStartsAtOnce},
     ControlDesign{.name = "状态条1", .kind = ControlKind::StatusBar, .rect = {0, 574, 405, 20}, .look = look::kHidden},
 };
 inline constexpr std::array kTitleRows{
