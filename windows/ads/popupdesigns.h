@@ -15,7 +15,8 @@ constexpr ControlDesign closeButton(int left, unsigned look = 0) {
 }
 constexpr ControlDesign timer(const char* name) { return {.name = name, .kind = ControlKind::Timer}; }
 
-inline constexpr std::array kSideRows{page({-2, -2, 300, 250}), closeButton(248), timer("时钟1"), timer("时钟2")};
+inline constexpr ControlDesign kSidePage = page({-2, -2, 300, 250});
+inline constexpr std::array kSideRows{kSidePage, closeButton(248), timer("时钟1"), timer("时钟2")};
 inline constexpr std::array kExitRows{page({-2, -2, 336, 280}), closeButton(281, look::kPointingHand), timer("时钟1")};
 
 }  // namespace popup_design
