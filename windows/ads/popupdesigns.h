@@ -8,7 +8,9 @@ namespace veloro {
 
 namespace popup_design {
 
-constexpr ControlDesign page(QRect rect) { return {.name = "超文本浏览框1", .kind = ControlKind::HtmlView, .rect = rect}; }
+constexpr ControlDesign page(QRect rect) {
+    return {.name = "超文本浏览框1", .kind = ControlKind::HtmlView, .rect = rect};
+}
 constexpr ControlDesign closeButton(int left, unsigned look = 0) {
     return {.name = "图形按钮1", .kind = ControlKind::PictureButton, .rect = {left, 0, 51, 21}, .picture = "CloseC.gif",
             .mouseOverPicture = "CloseD.gif", .look = look};

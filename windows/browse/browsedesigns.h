@@ -23,7 +23,8 @@ constexpr ControlDesign browser(const char* name, QRect rect, unsigned extraLook
     return {.name = name, .kind = ControlKind::Browser, .rect = rect, .look = extraLook};
 }
 // The loading page of the application windows.
-inline constexpr ControlDesign kLoadingView{.name = "超文本浏览框1", .kind = ControlKind::HtmlView, .rect = {432, 88, 128, 96}};
+inline constexpr ControlDesign kLoadingView{.name = "超文本浏览框1", .kind = ControlKind::HtmlView,
+                                           .rect = {432, 88, 128, 96}};
 
 inline constexpr std::array kPlayerRows = joinRows(
     std::array{browser("WebBrowser2", {192, 48, 100, 100}), browser("WebBrowser10", {2, 28, 72, 76}, look::kHidden)},

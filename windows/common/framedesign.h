@@ -12,9 +12,9 @@ namespace veloro::frame {
 inline constexpr QSize kSizableWindow{984, 624};
 inline constexpr int kGrey = 0xececec;  // the title labels
 
-inline constexpr ControlDesign kTitleBar{.name = "toppic", .rect = {0, 0, kSizableWindow.width(), 30}, .anchor = anchor::kWidth,
-                                         .picture = "TopBackground.gif", .look = look::kMovesWindow,
-                                         .role = FrameRole::TitleBar};
+inline constexpr ControlDesign kTitleBar{.name = "toppic", .rect = {0, 0, kSizableWindow.width(), 30},
+                                         .anchor = anchor::kWidth, .picture = "TopBackground.gif",
+                                         .look = look::kMovesWindow, .role = FrameRole::TitleBar};
 inline constexpr ControlDesign kLogo{.name = "图片框2", .parent = "toppic", .rect = {6, 3, 22, 26}, .picture = "Top.jpg",
                                      .role = FrameRole::Logo};
 inline constexpr std::array kTitleBarRows{kTitleBar, kLogo};
@@ -46,7 +46,9 @@ constexpr ControlDesign optionsButton(int left, unsigned extraLook = 0) {
     row.look = extraLook;
     return row;
 }
-constexpr ControlDesign minimizeButton(int left) { return captionButton("最小化按钮", FrameRole::MinimizeButton, {left, 4, 26, 20}); }
+constexpr ControlDesign minimizeButton(int left) {
+    return captionButton("最小化按钮", FrameRole::MinimizeButton, {left, 4, 26, 20});
+}
 constexpr ControlDesign maximizeButton(int left, const char* name = "最大化按钮") {
     return captionButton(name, FrameRole::MaximizeButton, {left, 4, 26, 20});
 }
@@ -68,8 +70,8 @@ constexpr std::array<ControlDesign, 3> edges(QSize window, int edgeHeight, const
 // Text advertisement N (1 to 4), hidden until the server shows it.
 inline constexpr std::string_view kTextAdvertisementNames[] = {"文字广告1", "文字广告2", "文字广告3", "文字广告4"};
 constexpr ControlDesign textAdvertisement(int n) {
-    return {.name = kTextAdvertisementNames[n - 1].data(), .parent = "toppic", .kind = ControlKind::Label, .rect = {464, 4, 360, 24},
-            .colour = 0xc06000, .caption = "透明标签", .look = look::kLink | look::kHidden,
+    return {.name = kTextAdvertisementNames[n - 1].data(), .parent = "toppic", .kind = ControlKind::Label,
+            .rect = {464, 4, 360, 24}, .colour = 0xc06000, .caption = "透明标签", .look = look::kLink | look::kHidden,
             .role = FrameRole::TextAdvertisement};
 }
 // The N of a text advertisement's design name; 0 for another name.
