@@ -49,6 +49,15 @@ protected:
         out += "== " + std::string(heading) + ", restored\n" + test::windowTree(w);
         close(w);
     }
+    // Made and created but never shown: a dialog page widens its labels to their texts as it is
+    // shown, by the fonts of the machine, which the dump leaves out.
+    template <typename W>
+    void dumpUnshown(const char* heading) {
+        auto* w = new W(app.ctx);
+        w->created();
+        out += "== " + std::string(heading) + " (not shown)\n" + test::windowTree(w);
+        delete w;
+    }
     void close(Window* w) {
         // The main window's close would close every other window and end the run: the test
         // deletes its windows itself.
@@ -67,8 +76,8 @@ protected:
         dump<BackdropAdWindow>("backdrop window");
         dump<SidePopupWindow>("side pop-up");
         dump<ExitPopupWindow>("exit pop-up");
-        dump<SettingsWindow>("settings window");
-        dump<AboutWindow>("about window");
+        dumpUnshown<SettingsWindow>("settings window");
+        dumpUnshown<AboutWindow>("about window");
     }
 
     test::TestApp app;
