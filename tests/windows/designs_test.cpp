@@ -1,15 +1,15 @@
 // The design tables and their builder: each table is sound, the builder makes every row as the
 // row says, each window is made of its table, and every number of the tables is reviewed in
-// tests/windows/golden/designs.txt (VELORO_WRITE_GOLDEN=1 writes it instead).
+// tests/windows/golden/designs.txt (see tests/support/golden.h).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "tests/support/control.h"
+#include "tests/support/golden.h"
 #include "tests/support/testapp.h"
 #include "windows/ads/popupdesigns.h"
 #include "windows/ads/popupwindows.h"
@@ -75,6 +75,7 @@ void expectAsDesigned(const QObject* window, const ControlDesign& row) {
     EXPECT_EQ(widget->geometry(), row.rect);
     EXPECT_EQ(widget->isHidden(), (row.look & look::kHidden) != 0);
     EXPECT_EQ(widget->cursor().shape() == Qt::PointingHandCursor, (row.look & look::kPointingHand) != 0);
+    EXPECT_EQ(isLeftOutOfAccessibilityTree(widget), (row.look & look::kLeftOut) != 0);
     if (auto* label = qobject_cast<TransparentLabel*>(widget)) {
         // The web site's link carries the site's address after its caption.
         if (row.caption) EXPECT_TRUE(label->text().startsWith(QString::fromUtf8(row.caption))) << label->text().toStdString();
@@ -164,7 +165,8 @@ const FlagName kAnchorNames[] = {{anchor::kRight, "right"}, {anchor::kBottom, "b
                                  {anchor::kFullHeight, "full-height"}};
 const FlagName kLookNames[] = {{look::kHidden, "hidden"},           {look::kMovesWindow, "moves-window"},
                                {look::kPointingHand, "pointing-hand"}, {look::kPressedAsLink, "link"},
-                               {look::kWordWrap, "word-wrap"}};
+                               {look::kWordWrap, "word-wrap"},     {look::kStartsAtOnce, "starts-at-once"},
+                               {look::kLeftOut, "left-out"}};
 const char* const kRoleNames[] = {"",           "title-bar",      "logo",            "left-edge",
                                   "right-edge", "bottom-edge",    "options",         "minimize",
                                   "maximize",   "close",          "text-advertisement"};
@@ -205,14 +207,7 @@ std::string designText(const Designed& d) {
 TEST(DesignTables, EveryNumberIsAsReviewed) {
     std::string out;
     for (const Designed& d : kWindows) out += designText(d);
-    const std::string file = std::string(VELORO_GOLDEN_DIR) + "/designs.txt";
-    if (qEnvironmentVariableIsSet("VELORO_WRITE_GOLDEN")) {
-        std::ofstream(file, std::ios::binary) << out;
-        GTEST_SKIP() << "wrote " << file;
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    EXPECT_EQ(out, std::string(std::istreambuf_iterator<char>(in), {})) << "the tables differ from " << file;
+    test::expectAsReviewed(out, "designs.txt");
 }
 
 // A few of the numbers the windows are known by, apart from the tables.

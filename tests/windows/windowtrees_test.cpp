@@ -1,14 +1,13 @@
 // Every window's tree after its creation, and the sizable ones' after full screen and back,
 // against a reviewed dump: a change of a control's name, kind, order, place, visibility, caption,
-// colour or picture shows as a diff of tests/windows/golden/window-trees.txt. With
-// VELORO_WRITE_GOLDEN=1 the test writes the dump instead, for review.
+// colour, picture or Tab order shows as a diff of tests/windows/golden/window-trees.txt (see
+// tests/support/golden.h).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/control.h"
+#include "tests/support/golden.h"
 #include "tests/support/testapp.h"
 #include "tests/support/windowtree.h"
 #include "windows/ads/popupwindows.h"
@@ -23,8 +22,6 @@ namespace veloro {
 namespace {
 
 using Mode = WindowRegistry::Mode;
-
-const std::string kGoldenFile = std::string(VELORO_GOLDEN_DIR) + "/window-trees.txt";
 
 class WindowTrees : public ::testing::Test {
 protected:
@@ -84,31 +81,11 @@ protected:
     std::string out;
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 TEST_F(WindowTrees, EveryWindowIsBuiltAsTheReviewedDumpSays) {
     app.state.ProgramName = "维洛影音";
     dumpAll("");
     dumpAll("3");
-    if (qEnvironmentVariableIsSet("VELORO_WRITE_GOLDEN")) {
-        std::ofstream(kGoldenFile, std::ios::binary) << out;
-        GTEST_SKIP() << "wrote " << kGoldenFile;
-    }
-    std::ifstream file(kGoldenFile, std::ios::binary);
-    ASSERT_TRUE(file) << kGoldenFile;
-    const std::vector<std::string> expected = lines(std::string(std::istreambuf_iterator<char>(file), {}));
-    const std::vector<std::string> actual = lines(out);
-    const size_t common = std::min(expected.size(), actual.size());
-    for (size_t i = 0; i < common; ++i) {
-        if (actual[i] != expected[i])
-            FAIL() << kGoldenFile << ":" << i + 1 << "\n  now:      " << actual[i] << "\n  reviewed: " << expected[i];
-    }
-    EXPECT_EQ(actual.size(), expected.size());
+    test::expectAsReviewed(out, "window-trees.txt");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ inline constexpr std::array kPlayerRows = joinRows(
     browserFrame(frame::titleLabel("透明标签1", 199, "透明标签"), 2, "最大化按钮1"),
     // Below 最大化按钮1, at its place, without an action.
     std::array{ControlDesign{.name = "最大化按钮", .parent = "toppic", .kind = ControlKind::PictureButton,
-                             .rect = frame::maximizeButton(925).rect}});
+                             .rect = frame::maximizeButton(925).rect, .look = look::kLeftOut}});
 
 inline constexpr std::array kApplicationRows = joinRows(
     std::array{browser("WebBrowser1", {2, 28, 72, 76}, look::kHidden),

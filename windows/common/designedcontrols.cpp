@@ -90,6 +90,7 @@ QObject* DesignedControls::make(QWidget* window, const ControlDesign& row, Syste
         case ControlKind::Timer: break;
     }
     if (row.look & look::kPointingHand) control->setCursor(Qt::PointingHandCursor);
+    if (row.look & look::kLeftOut) leaveAccessibilityTree(control);
     if (row.look & look::kHidden) control->hide();
     return control;
 }

@@ -32,6 +32,9 @@ inline constexpr unsigned kWordWrap = 16;     // a label that wraps, from its to
 // A browser whose page and renderer start as it is made, in the background while the rest of the
 // window is made and the server asked; its page's view then takes its place in the Tab order.
 inline constexpr unsigned kStartsAtOnce = 32;
+// A control that only shows a picture (one covered by another): out of the Tab order and the
+// accessibility tree.
+inline constexpr unsigned kLeftOut = 64;
 }  // namespace look
 
 // The parts of a skinned window's frame, which the frame's procedures reach by what they are.
