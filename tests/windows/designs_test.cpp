@@ -136,6 +136,7 @@ TEST_P(Designs, TheWindowIsMadeOfItsTable) {
     EXPECT_EQ(w->size(), design.size);
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8(design.title));
     EXPECT_EQ(w->hiddenByDesign(), design.hidden);
+    EXPECT_EQ(w->windowFlags().testFlags(Qt::Tool | Qt::WindowStaysOnTopHint), design.popUp);
     for (const ControlDesign& row : design.controls) expectAsDesigned(w, row);
     std::set<QString> designed;
     for (const ControlDesign& row : design.controls) designed.insert(QString::fromUtf8(row.name));
@@ -184,7 +185,7 @@ std::string designText(const Designed& d) {
     const WindowDesign& design = *d.design;
     std::string out = std::string("== ") + d.window + " " + std::to_string(design.size.width()) + "x" +
                       std::to_string(design.size.height()) + " title=\"" + design.title + "\"" +
-                      (design.hidden ? " hidden" : "") + (design.background ? std::string(" background=") + design.background : "") +
+                      (design.hidden ? " hidden" : "") + (design.popUp ? " pop-up" : "") + (design.background ? std::string(" background=") + design.background : "") +
                       "\n";
     for (const ControlDesign& row : design.controls) {
         out += std::string("  ") + className(row.kind) + " \"" + row.name + "\"";

@@ -25,8 +25,8 @@ inline constexpr std::array kExitRows{page({-2, -2, 336, 280}), closeButton(281,
 
 // Hidden until its countdown brings it into view.
 inline constexpr WindowDesign kSidePopupDesign{
-    .size = {296, 246}, .title = "广告组件", .hidden = true, .controls = popup_design::kSideRows};
+    .size = {296, 246}, .title = "广告组件", .hidden = true, .popUp = true, .controls = popup_design::kSideRows};
 inline constexpr WindowDesign kExitPopupDesign{
-    .size = {332, 276}, .title = "Veloro网络影音系列退弹广告", .controls = popup_design::kExitRows};
+    .size = {332, 276}, .title = "Veloro网络影音系列退弹广告", .popUp = true, .controls = popup_design::kExitRows};
 
 }  // namespace veloro

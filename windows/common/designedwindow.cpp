@@ -3,7 +3,7 @@
 namespace veloro {
 
 DesignedWindow::DesignedWindow(AppContext& context, const WindowDesign& design)
-    : Window({design.size, QString::fromUtf8(design.title), design.hidden}),
+    : Window({design.size, QString::fromUtf8(design.title), design.hidden, design.popUp}),
       ctx(context),
       background_(design.background),
       controls_(this, design.controls, context.system) {}

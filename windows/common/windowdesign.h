@@ -70,6 +70,7 @@ struct WindowDesign {
     const char* title = "";
     bool hidden = false;  // the window stays hidden after creation
     const char* background = nullptr;  // a skin picture drawn over the whole window
+    bool popUp = false;  // above the other windows, with no taskbar entry of its own
     std::span<const ControlDesign> controls;
 };
 
