@@ -78,16 +78,22 @@ void expectAsDesigned(const QObject* window, const ControlDesign& row) {
     EXPECT_EQ(isLeftOutOfAccessibilityTree(widget), (row.look & look::kLeftOut) != 0);
     if (auto* label = qobject_cast<TransparentLabel*>(widget)) {
         // The web site's link carries the site's address after its caption.
-        if (row.caption) EXPECT_TRUE(label->text().startsWith(QString::fromUtf8(row.caption))) << label->text().toStdString();
-        if (!row.caption) EXPECT_EQ(label->text(), QString());
-        if (row.colour != kNoColour)
+        const QString caption = row.caption ? QString::fromUtf8(row.caption) : QString();
+        EXPECT_TRUE(caption.isEmpty() ? label->text().isEmpty() : label->text().startsWith(caption))
+            << label->text().toStdString();
+        if (row.colour != kNoColour) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor::fromRgb(static_cast<QRgb>(row.colour)));
+        }
         EXPECT_EQ(label->wordWrap(), (row.look & look::kWordWrap) != 0);
-        const bool link = (row.look & look::kPressedAsLink) != 0;
-        if (link) EXPECT_TRUE(label->handlesPresses() && label->pressKind() == TransparentLabel::PressKind::Link);
-        if (row.fontPixels > 0) EXPECT_EQ(label->font().pixelSize(), row.fontPixels);
+        EXPECT_EQ(label->handlesPresses() && label->pressKind() == TransparentLabel::PressKind::Link,
+                  (row.look & look::kPressedAsLink) != 0);
+        if (row.fontPixels > 0) {
+            EXPECT_EQ(label->font().pixelSize(), row.fontPixels);
+        }
     }
-    if (row.edge != DrawnEdge::None) EXPECT_FALSE(qobject_cast<PictureBox*>(widget)->pixmap().isNull());
+    if (row.edge != DrawnEdge::None) {
+        EXPECT_FALSE(qobject_cast<PictureBox*>(widget)->pixmap().isNull());
+    }
 }
 
 class Designs : public ::testing::TestWithParam<Designed> {
@@ -102,12 +108,22 @@ TEST_P(Designs, TheTableNamesEachControlOnceAfterItsParentAndEachFramePartOnce) 
     for (const ControlDesign& row : design.controls) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(names.insert(row.name).second) << "named twice";
-        if (*row.parent) EXPECT_TRUE(widgets.contains(row.parent)) << "its parent comes later or is no control";
+        if (*row.parent) {
+            EXPECT_TRUE(widgets.contains(row.parent)) << "its parent comes later or is no control";
+        }
         if (row.kind != ControlKind::Timer) widgets.insert(row.name);
-        if (row.role != FrameRole::None) EXPECT_TRUE(roles.insert(row.role).second) << "a second part of one role";
-        if (row.kind != ControlKind::Timer) EXPECT_FALSE(row.rect.isEmpty());
-        if (row.picture) EXPECT_TRUE(row.kind == ControlKind::PictureBox || row.kind == ControlKind::PictureButton);
-        if (row.colour != kNoColour || row.caption) EXPECT_EQ(row.kind, ControlKind::Label);
+        if (row.role != FrameRole::None) {
+            EXPECT_TRUE(roles.insert(row.role).second) << "a second part of one role";
+        }
+        if (row.kind != ControlKind::Timer) {
+            EXPECT_FALSE(row.rect.isEmpty());
+        }
+        if (row.picture) {
+            EXPECT_TRUE(row.kind == ControlKind::PictureBox || row.kind == ControlKind::PictureButton);
+        }
+        if (row.colour != kNoColour || row.caption) {
+            EXPECT_EQ(row.kind, ControlKind::Label);
+        }
     }
     EXPECT_FALSE(design.size.isEmpty());
 }
@@ -122,8 +138,12 @@ TEST_P(Designs, TheBuilderMakesEveryRowAsItSaysWithTheSkinsPictures) {
     for (const ControlDesign& row : GetParam().design->controls) {
         if (!row.picture) continue;
         SCOPED_TRACE(row.name);
-        if (row.kind == ControlKind::PictureBox) EXPECT_FALSE(controls.get<PictureBox>(row.name)->pixmap().isNull());
-        if (row.kind == ControlKind::PictureButton) EXPECT_TRUE(controls.get<PictureButton>(row.name)->hasPicture());
+        if (row.kind == ControlKind::PictureBox) {
+            EXPECT_FALSE(controls.get<PictureBox>(row.name)->pixmap().isNull());
+        }
+        if (row.kind == ControlKind::PictureButton) {
+            EXPECT_TRUE(controls.get<PictureButton>(row.name)->hasPicture());
+        }
     }
 }
 

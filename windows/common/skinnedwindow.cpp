@@ -16,11 +16,11 @@ const LanguageTexts kRestoreName{"还原", "還原", "Restore"};
 
 SkinnedWindow::SkinnedWindow(AppContext& context, const WindowDesign& design)
     : DesignedWindow(context, design),
-      titleBar_(controls().find<PictureBox>(FrameRole::TitleBar)),
       optionsButton_(controls().find<PictureButton>(FrameRole::OptionsButton)),
       minimizeButton_(controls().find<PictureButton>(FrameRole::MinimizeButton)),
       maximizeButton_(controls().find<PictureButton>(FrameRole::MaximizeButton)),
       closeButton_(controls().find<PictureButton>(FrameRole::CloseButton)),
+      titleBar_(controls().find<PictureBox>(FrameRole::TitleBar)),
       leftEdge_(controls().find<PictureBox>(FrameRole::LeftEdge)),
       rightEdge_(controls().find<PictureBox>(FrameRole::RightEdge)),
       bottomEdge_(controls().find<PictureBox>(FrameRole::BottomEdge)),

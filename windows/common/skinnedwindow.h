@@ -29,14 +29,14 @@ protected:
     // caption buttons are named then, in the language in force.
     void applySkin();
 
-    PictureBox* titleBar_;  // toppic
-    // A window without one of the caption buttons leaves it null.
+    // Null where the window has no such caption button.
     PictureButton* optionsButton_;
     PictureButton* minimizeButton_;
     PictureButton* maximizeButton_;
     PictureButton* closeButton_;
 
 private:
+    PictureBox* titleBar_;                 // toppic
     PictureBox* leftEdge_;                 // leftpic
     PictureBox* rightEdge_;                // rightpic
     PictureBox* bottomEdge_;               // footpic, the main window's 图片框1

@@ -52,7 +52,7 @@ struct ControlDesign {
     const char* name = "";    // the design name, the control's object name
     const char* parent = "";  // the design name of the parent; empty for the window itself
     ControlKind kind = ControlKind::PictureBox;
-    QRect rect;
+    QRect rect{};
     unsigned anchor = 0;
     // Skin pictures: a picture box's picture; a button's normal and mouse-over pictures.
     const char* picture = nullptr;
