@@ -11,7 +11,8 @@ namespace veloro {
 
 Window::Window(const Design& design) : QWidget(nullptr), hiddenByDesign_(design.hidden) {
     installAccessibleControls();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
+                   (design.popUp ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(design.title);
     setGeometry(50, 50, design.size.width(), design.size.height());

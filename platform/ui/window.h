@@ -15,6 +15,7 @@ public:
         QSize size;
         QString title;
         bool hidden = false;  // the design keeps the window hidden after creation
+        bool popUp = false;   // above the other windows, with no taskbar entry of its own
     };
 
     explicit Window(const Design& design);

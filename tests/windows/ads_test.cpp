@@ -10,6 +10,7 @@
 #include "tests/support/testapp.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/ads/textadvertisement.h"
+#include "windows/common/framedesign.h"
 #include "windows/browse/playerwindow.h"
 #include "windows/main/mainwindow.h"
 
@@ -23,9 +24,14 @@ using Paths = std::vector<std::string>;
 
 class TextAdvertisement : public ::testing::Test {
 protected:
+    // Text advertisement 2 as the builder makes it from its design row, alone in a title bar.
     TransparentLabel* label() {
         bar = std::make_unique<QWidget>();
-        return makeTextAdvertisement(app.ctx, bar.get(), 2);
+        row.parent = "";
+        controls = std::make_unique<DesignedControls>(bar.get(), std::span(&row, 1), app.system);
+        auto* l = controls->get<TransparentLabel>("文字广告2");
+        connectTextAdvertisement(app.ctx, l);
+        return l;
     }
     bool shown(TransparentLabel* l) { return !l->isHidden(); }
     // The player's advertisement as the session shows it: a new window of the main browser opens
@@ -42,6 +48,8 @@ protected:
     }
     test::TestApp app;
     std::unique_ptr<QWidget> bar;
+    ControlDesign row = frame::textAdvertisement(2);
+    std::unique_ptr<DesignedControls> controls;
 };
 
 TEST_F(TextAdvertisement, SwitchOnShowsTheCaptionInItsColourInItsWindow) {

@@ -2,6 +2,7 @@
 
 #include "windows/ads/textadvertisement.h"
 #include "windows/common/controlnames.h"
+#include "windows/common/framedesign.h"
 
 namespace veloro {
 namespace {
@@ -13,25 +14,19 @@ const LanguageTexts kRestoreName{"还原", "還原", "Restore"};
 
 }  // namespace
 
-SkinnedWindow::SkinnedWindow(AppContext& context, const Design& design) : Window(design), ctx(context) {}
-
-void SkinnedWindow::buildTitleBar(int width) {
-    titleBar_ = makeControl<PictureBox>(this, "toppic", {0, 0, width, 30});
-    titleBar_->setMovesWindow(true);
-    logo_ = makeControl<PictureBox>(titleBar_, "图片框2", {6, 3, 22, 26});
+SkinnedWindow::SkinnedWindow(AppContext& context, const WindowDesign& design)
+    : DesignedWindow(context, design),
+      optionsButton_(controls().find<PictureButton>(FrameRole::OptionsButton)),
+      minimizeButton_(controls().find<PictureButton>(FrameRole::MinimizeButton)),
+      maximizeButton_(controls().find<PictureButton>(FrameRole::MaximizeButton)),
+      closeButton_(controls().find<PictureButton>(FrameRole::CloseButton)),
+      titleBar_(controls().find<PictureBox>(FrameRole::TitleBar)),
+      leftEdge_(controls().find<PictureBox>(FrameRole::LeftEdge)),
+      rightEdge_(controls().find<PictureBox>(FrameRole::RightEdge)),
+      bottomEdge_(controls().find<PictureBox>(FrameRole::BottomEdge)),
+      textAdvertisement_(controls().find<TransparentLabel>(FrameRole::TextAdvertisement)) {
+    if (textAdvertisement_) connectTextAdvertisement(ctx, textAdvertisement_);
 }
-
-void SkinnedWindow::buildEdges(const Edges& e) {
-    leftEdge_ = makeControl<PictureBox>(this, "leftpic", {0, 2, 2, e.height});
-    rightEdge_ = makeControl<PictureBox>(this, "rightpic", {e.rightLeft, 2, 2, e.height});
-    bottomEdge_ = makeControl<PictureBox>(this, e.footName, {0, e.footTop, e.footWidth, 2});
-}
-
-PictureButton* SkinnedWindow::addCaptionButton(const char* name, const QRect& geometry) {
-    return makeControl<PictureButton>(titleBar_, name, geometry);
-}
-
-void SkinnedWindow::buildTextAdvertisement(int n) { textAdvertisement_ = makeTextAdvertisement(ctx, titleBar_, n); }
 
 void SkinnedWindow::showTextAdvertisement(const std::string& caption) {
     if (textAdvertisement_) veloro::showTextAdvertisement(textAdvertisement_, caption);
@@ -42,22 +37,7 @@ void SkinnedWindow::hideTextAdvertisement() {
 }
 
 void SkinnedWindow::applySkin() {
-    auto picture = [this](PictureBox* box, const char* file) {
-        if (box) box->setPicture(ctx.skinPicture(file));
-    };
-    auto pictures = [this](PictureButton* button, const char* normal, const char* mouseOver) {
-        if (button) button->setPictures(ctx.skinPicture(normal), ctx.skinPicture(mouseOver));
-    };
-    picture(logo_, "Top.jpg");
-    picture(titleBar_, "TopBackground.gif");
-    picture(leftEdge_, "Left.gif");
-    picture(rightEdge_, "Right.gif");
-    picture(bottomEdge_, "Foot.gif");
-    pictures(optionsButton_, "OptionC.gif", "OptionD.gif");
-    pictures(minimizeButton_, "MinimalityA.gif", "MinimalityB.gif");
-    pictures(maximizeButton_, "MaximizationA.gif", "MaximizationB.gif");
-    pictures(closeButton_, "CloseA.gif", "CloseB.gif");
-
+    applySkinPictures();
     const std::optional<Language> language = currentLanguage(ctx.config);
     if (optionsButton_) nameControl(optionsButton_, kOptionsName, language);
     if (minimizeButton_) nameControl(minimizeButton_, kMinimizeName, language);
@@ -70,17 +50,16 @@ void SkinnedWindow::nameMaximizeButton(bool fullScreen) {
     nameControl(maximizeButton_, fullScreen ? kRestoreName : kMaximizeName, currentLanguage(ctx.config));
 }
 
-void SkinnedWindow::fitFrame(int width, int height, int edgeHeight) {
-    titleBar_->resize(width, titleBar_->height());
-    leftEdge_->resize(leftEdge_->width(), edgeHeight);
-    rightEdge_->resize(rightEdge_->width(), edgeHeight);
-    rightEdge_->move(width - 2, rightEdge_->y());
-    bottomEdge_->setGeometry(0, height - 2, width, bottomEdge_->height());
+void SkinnedWindow::fitFrame(bool fullScreen) {
+    const std::pair<QWidget*, const ControlDesign&> rows[] = {
+        {titleBar_, frame::kTitleBar},          {leftEdge_, frame::kSizableEdges[0]},
+        {rightEdge_, frame::kSizableEdges[1]},  {bottomEdge_, frame::kSizableEdges[2]},
+        {optionsButton_, frame::kOptions},      {minimizeButton_, frame::kMinimize},
+        {closeButton_, frame::kClose},          {maximizeButton_, frame::kMaximize},
+    };
+    for (const auto& [control, row] : rows)
+        control->setGeometry(fullScreen ? fullScreenRect(row, frame::kSizableWindow, clientSize()) : row.rect);
     bottomEdge_->show();
-    optionsButton_->setGeometry(width - 137, 4, 44, 26);
-    minimizeButton_->setGeometry(width - 92, 4, 26, 20);
-    closeButton_->setGeometry(width - 34, 4, 26, 20);
-    maximizeButton_->setGeometry(width - 62, 4, 26, 20);
 }
 
 }  // namespace veloro

@@ -6,56 +6,25 @@
 #include "platform/system/systemservices.h"
 #include "platform/ui/launchactivation.h"
 #include "platform/ui/memorytick.h"
-#include "platform/ui/palettecolour.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/common/fullscreen.h"
 #include "windows/common/loadingcover.h"
 #include "windows/common/startuplog.h"
+#include "windows/main/mainwindowdesign.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
 
 namespace veloro {
-namespace {
 
-TransparentLabel* column(QWidget* parent, const char* name, const QRect& geometry, const char* caption,
-                         QColor colour) {
-    auto* label = makeControl<TransparentLabel>(parent, name, geometry);
-    label->setText(QString::fromUtf8(caption));
-    label->setTextColor(colour);
-    return label;
-}
-
-}  // namespace
-
-MainWindow::MainWindow(AppContext& context) : SkinnedWindow(context, {{984, 624}, QString(), false}) {
-    mainBrowser_ = makeControl<Browser>(this, "WebBrowser1", kBrowserArea, ctx.system);
-    loadingPage_ = makeControl<Browser>(this, "WebBrowser2", {296, 8, 100, 100}, ctx.system);
-    // Out of sight until the window's creation lays the loading page over the browser area.
-    loadingPage_->hide();
-    // Their renderers start in the background while the window is built and the server asked.
-    mainBrowser_->warmUp();
-    loadingPage_->warmUp();
-    makeControl<StatusBar>(this, "状态条1", {0, 574, 405, 20});
-
-    buildTitleBar(984);
-    programNameLabel_ = makeControl<TransparentLabel>(titleBar_, "软件名称标签", {33, 4, 60, 24});
-    programNameLabel_->setTextColor(qcolour(palette::kTitleText));
-    const QColor white = qcolour(palette::kWhite), grey = qcolour(palette::kTitleText);
-    columnLabels_[0] = column(titleBar_, "栏目1标签", {103, 8, 60, 16}, "影视片库", qcolour(palette::kGreen));
-    columnLabels_[1] = column(titleBar_, "栏目2标签", {173, 8, 60, 16}, "电视直播", white);
-    columnLabels_[2] = column(titleBar_, "栏目3标签", {243, 8, 60, 16}, "应用中心", white);
-    columnLabels_[3] = column(titleBar_, "栏目4标签", {313, 8, 60, 16}, "玩玩游戏", white);
-    columnLabels_[4] = column(titleBar_, "栏目5标签", {383, 4, 60, 24}, "官方推荐", grey);
-    buildTextAdvertisement(1);
-    optionsButton_ = addCaptionButton("选项按钮", {847, 4, 44, 26});
-    minimizeButton_ = addCaptionButton("最小化按钮", {892, 4, 26, 20});
-    maximizeButton_ = addCaptionButton("最大化按钮", {922, 4, 26, 20});
-    closeButton_ = addCaptionButton("关闭按钮", {950, 4, 26, 20});
-    buildEdges({620, 982, 622, 984, "图片框1"});
-
-    backdropTimer_ = new Timer(this);
-    backdropTimer_->setObjectName(QStringLiteral("背投时钟"));
-
+MainWindow::MainWindow(AppContext& context)
+    : SkinnedWindow(context, kMainWindowDesign),
+      programNameLabel_(controls().get<TransparentLabel>("软件名称标签")),
+      columnLabels_{controls().get<TransparentLabel>("栏目1标签"), controls().get<TransparentLabel>("栏目2标签"),
+                    controls().get<TransparentLabel>("栏目3标签"), controls().get<TransparentLabel>("栏目4标签"),
+                    controls().get<TransparentLabel>("栏目5标签")},
+      mainBrowser_(controls().get<Browser>("WebBrowser1")),
+      loadingPage_(controls().get<Browser>("WebBrowser2")),
+      backdropTimer_(controls().get<Timer>("背投时钟")) {
     connect(mainBrowser_, &Browser::documentCompleted, this, &MainWindow::handleDocumentCompleted);
 
     // Caption buttons, tray, exit, options menus and timers.

@@ -1,40 +1,13 @@
 #include "windows/settings/dialogpage.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 #include <algorithm>
 
-#include "platform/ui/palettecolour.h"
 
 #include "windows/common/controlnames.h"
 
 namespace veloro {
 namespace {
-
-constexpr QSize kSize{552, 352};
-const QColor kFrameOuter = qcolour(palette::kDialogFrameOuter), kFrameInner = qcolour(palette::kDialogFrameInner);
-
-// A 2-pixel frame strip: its line on the window's edge dark grey, the line inside nearly black.
-QPixmap frameStrip(QSize size, Qt::Edge edge) {
-    QPixmap strip(size);
-    strip.fill(kFrameInner);
-    QPainter painter(&strip);
-    painter.setPen(kFrameOuter);
-    const int right = size.width() - 1, bottom = size.height() - 1;
-    switch (edge) {
-        case Qt::TopEdge: painter.drawLine(0, 0, right, 0); break;
-        case Qt::BottomEdge: painter.drawLine(0, bottom, right, bottom); break;
-        case Qt::LeftEdge: painter.drawLine(0, 0, 0, bottom); break;
-        case Qt::RightEdge: painter.drawLine(right, 0, right, bottom); break;
-    }
-    return strip;
-}
-
-void addFrameStrip(QWidget* page, const char* name, const QRect& geometry, Qt::Edge edge) {
-    auto* box = makeControl<PictureBox>(page, name, geometry);
-    box->setPixmap(frameStrip(geometry.size(), edge));
-    box->setMovesWindow(true);
-}
 
 // Picture files by language: the tabs show one picture in every state; the bottom buttons
 // show their normal picture when pressed.
@@ -55,34 +28,20 @@ struct ButtonName {
 
 }  // namespace
 
-DialogPage::DialogPage(AppContext& context, const QString& title, Tab tab)
-    : Window({kSize, title, false}), ctx(context), tab_(tab) {
-    closeButton_ = makeControl<PictureButton>(this, "关闭按钮", {520, 8, 26, 20});
-    optionsTab_ = makeControl<PictureButton>(this, "选项按钮", {10, 36, 102, 36});
-    aboutTab_ = makeControl<PictureButton>(this, "关于按钮", {10, 73, 102, 36});
-    confirmButton_ = makeControl<PictureButton>(this, "图形按钮1", {186, 300, 81, 27});
-    cancelButton_ = makeControl<PictureButton>(this, "图形按钮2", {291, 300, 81, 27});
-    applyButton_ = makeControl<PictureButton>(this, "图形按钮3", {398, 300, 81, 27});
-    // The frame: top, bottom, left and right.
-    addFrameStrip(this, "图片框4", {0, 0, 552, 2}, Qt::TopEdge);
-    addFrameStrip(this, "图片框3", {0, 350, 552, 2}, Qt::BottomEdge);
-    addFrameStrip(this, "图片框1", {0, 0, 2, 352}, Qt::LeftEdge);
-    addFrameStrip(this, "图片框2", {550, 0, 2, 352}, Qt::RightEdge);
-    for (PictureButton* b : {closeButton_, optionsTab_, aboutTab_, confirmButton_, cancelButton_, applyButton_})
-        b->setCursor(Qt::PointingHandCursor);
+DialogPage::DialogPage(AppContext& context, const WindowDesign& design, Tab tab)
+    : DesignedWindow(context, design),
+      optionsTab_(controls().get<PictureButton>("选项按钮")),
+      aboutTab_(controls().get<PictureButton>("关于按钮")),
+      confirmButton_(controls().get<PictureButton>("图形按钮1")),
+      cancelButton_(controls().get<PictureButton>("图形按钮2")),
+      applyButton_(controls().get<PictureButton>("图形按钮3")),
+      closeButton_(controls().get<PictureButton>("关闭按钮")),
+      tab_(tab) {
     connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
-TransparentLabel* DialogPage::addLabel(const char* name, const QRect& geometry, const char* text) {
-    auto* label = makeControl<TransparentLabel>(this, name, geometry);
-    label->setTextColor(qcolour(palette::kWhite));
-    label->setText(QString::fromUtf8(text));
-    return label;
-}
-
 void DialogPage::applyFramePictures() {
-    closeButton_->setPictures(ctx.skinPicture("CloseA.gif"), ctx.skinPicture("CloseB.gif"));
-    setBackgroundPicture(ctx.skinPicture("BackgroundA.gif"));
+    applySkinPictures();
     const std::optional<Language> language = currentLanguage(ctx.config);
     // As their pictures read.
     const ButtonName names[] = {

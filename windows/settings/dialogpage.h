@@ -1,28 +1,26 @@
 #pragma once
 // The Settings and About windows are the two pages of one dialog: the same size, background,
 // frame, close button, tab buttons on the left and Confirm, Cancel and Apply at the bottom.
-// This base builds what they share; each page adds its own controls and handlers.
+// Each page's design table holds the shared frame and its own controls; this base handles what
+// the pages share, and each page adds its own handlers.
 
 #include <initializer_list>
 
 #include "core/language.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/window.h"
-#include "windows/common/appcontext.h"
+#include "windows/common/designedwindow.h"
 
 namespace veloro {
 
-class DialogPage : public Window {
+class DialogPage : public DesignedWindow {
     Q_OBJECT
 public:
     // The page's own tab, which shows the selected tab picture.
     enum class Tab { Options, About };
 
-    DialogPage(AppContext& ctx, const QString& title, Tab tab);
+    DialogPage(AppContext& ctx, const WindowDesign& design, Tab tab);
 
 protected:
-    // A white label in the default font.
-    TransparentLabel* addLabel(const char* name, const QRect& geometry, const char* text);
     // The first steps of both pages' creation: the close button's pictures, then the background.
     void applyFramePictures();
     // The tab and bottom buttons of the language, in the order options tab, about tab, Confirm,
@@ -38,7 +36,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-    AppContext& ctx;
     PictureButton* optionsTab_;     // 选项按钮
     PictureButton* aboutTab_;       // 关于按钮
     PictureButton* confirmButton_;  // 图形按钮1

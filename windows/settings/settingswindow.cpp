@@ -2,14 +2,13 @@
 
 #include <optional>
 
-#include "platform/ui/palettecolour.h"
 #include "platform/ui/windowregistry.h"
 #include "windows/settings/aboutwindow.h"
+#include "windows/settings/dialogdesigns.h"
 
 namespace veloro {
 namespace {
 
-constexpr const char* kInitialTitle = "Veloro网络影音系列设置窗口";
 const LanguageTexts kTitleSuffix{"设置窗口", "設置窗口", "Settings"};
 
 void setIfDecided(CheckBox* box, std::optional<bool> ticked) {
@@ -19,36 +18,34 @@ void setIfDecided(CheckBox* box, std::optional<bool> ticked) {
 }  // namespace
 
 SettingsWindow::SettingsWindow(AppContext& context)
-    : DialogPage(context, QString::fromUtf8(kInitialTitle), Tab::Options) {
-    // In the design's order, so that the controls overlap as designed. The texts are the
-    // design's, kept when Language holds none of the codes.
-    startTitle_ = addLabel("透明标签1", {160, 53, 72, 16}, "开机启动");
-    startBox_ = makeControl<CheckBox>(this, "开机启动", {248, 53, 13, 13});
-    startLabel_ = addLabel("透明标签2", {272, 48, 240, 24}, "开机启动本程序");
-    languageTitle_ = addLabel("透明标签3", {160, 77, 72, 16}, "软件语言");
-    simplifiedBox_ = makeControl<CheckBox>(this, "简体", {248, 78, 13, 13});
-    simplifiedLabel_ = addLabel("透明标签4", {272, 73, 56, 24}, "中文简体");
-    traditionalBox_ = makeControl<CheckBox>(this, "繁体", {342, 78, 13, 13});
-    traditionalLabel_ = addLabel("取消置顶标签", {368, 73, 47, 24}, "中文繁體");
-    englishBox_ = makeControl<CheckBox>(this, "英语", {437, 78, 13, 13});
-    englishLabel_ = addLabel("取消置顶标签1", {465, 73, 47, 24}, "English");
-    rendererTitle_ = addLabel("透明标签5", {160, 118, 72, 16}, "渲染模式");
-    vmr9WindowedBox_ = makeControl<CheckBox>(this, "模式1", {248, 120, 13, 13});
-    vmr9WindowedLabel_ = addLabel("透明标签6", {272, 115, 64, 24}, "VMR9(窗口)");
-    vmr9WindowlessBox_ = makeControl<CheckBox>(this, "模式2", {342, 120, 13, 13});
-    vmr9WindowlessLabel_ = addLabel("透明标签7", {369, 115, 71, 24}, "VMR9(无窗口)");
-    evrBox_ = makeControl<CheckBox>(this, "模式3", {452, 120, 13, 13});
-    evrLabel_ = addLabel("透明标签8", {479, 115, 56, 24}, "EVR");
-    rendererHint_ = addLabel("透明标签9", {160, 138, 368, 24}, "选择合适的渲染器，能有效提升视频画质，重启本软件后生效");
-    rendererHint_->setTextColor(qcolour(palette::kHintGreen));
-    xpAdvice_ = addLabel("透明标签10", {160, 161, 328, 24}, "WindowsXP系统，推荐使用VMR9");
-    vistaAdvice_ = addLabel("透明标签11", {160, 184, 352, 24}, "WindowsVista/7/8系统，推荐使用VMR9");
-    screenSaverTitle_ = addLabel("屏幕保护", {160, 225, 80, 16}, "屏幕保护");
-    screenSaverBox_ = makeControl<CheckBox>(this, "屏保选择", {248, 225, 13, 13});
-    screenSaverLabel_ = addLabel("透明标签14", {272, 220, 232, 24}, "播放时禁用屏幕保护（仅对XP有效）");
-    trayTitle_ = addLabel("透明标签12", {160, 248, 80, 16}, "托盘设置");
-    trayBox_ = makeControl<CheckBox>(this, "始终置顶4", {248, 250, 13, 13});
-    trayLabel_ = addLabel("透明标签13", {272, 245, 232, 24}, "勾选是否托盘关闭程序");
+    : DialogPage(context, kSettingsWindowDesign, Tab::Options) {
+    const DesignedControls& c = controls();
+    startTitle_ = c.get<TransparentLabel>("透明标签1");
+    startBox_ = c.get<CheckBox>("开机启动");
+    startLabel_ = c.get<TransparentLabel>("透明标签2");
+    languageTitle_ = c.get<TransparentLabel>("透明标签3");
+    simplifiedBox_ = c.get<CheckBox>("简体");
+    simplifiedLabel_ = c.get<TransparentLabel>("透明标签4");
+    traditionalBox_ = c.get<CheckBox>("繁体");
+    traditionalLabel_ = c.get<TransparentLabel>("取消置顶标签");
+    englishBox_ = c.get<CheckBox>("英语");
+    englishLabel_ = c.get<TransparentLabel>("取消置顶标签1");
+    rendererTitle_ = c.get<TransparentLabel>("透明标签5");
+    vmr9WindowedBox_ = c.get<CheckBox>("模式1");
+    vmr9WindowedLabel_ = c.get<TransparentLabel>("透明标签6");
+    vmr9WindowlessBox_ = c.get<CheckBox>("模式2");
+    vmr9WindowlessLabel_ = c.get<TransparentLabel>("透明标签7");
+    evrBox_ = c.get<CheckBox>("模式3");
+    evrLabel_ = c.get<TransparentLabel>("透明标签8");
+    rendererHint_ = c.get<TransparentLabel>("透明标签9");
+    xpAdvice_ = c.get<TransparentLabel>("透明标签10");
+    vistaAdvice_ = c.get<TransparentLabel>("透明标签11");
+    screenSaverTitle_ = c.get<TransparentLabel>("屏幕保护");
+    screenSaverBox_ = c.get<CheckBox>("屏保选择");
+    screenSaverLabel_ = c.get<TransparentLabel>("透明标签14");
+    trayTitle_ = c.get<TransparentLabel>("透明标签12");
+    trayBox_ = c.get<CheckBox>("始终置顶4");
+    trayLabel_ = c.get<TransparentLabel>("透明标签13");
     setPageTabOrder({startBox_, simplifiedBox_, traditionalBox_, englishBox_, vmr9WindowedBox_, vmr9WindowlessBox_, evrBox_,
                      screenSaverBox_, trayBox_});
 

@@ -1,0 +1,28 @@
+#pragma once
+// A window made from its design table: the builder makes its controls in the constructor, and
+// the window reaches them through the typed lookup.
+
+#include "windows/common/appcontext.h"
+#include "windows/common/designedcontrols.h"
+#include "platform/ui/window.h"
+
+namespace veloro {
+
+class DesignedWindow : public Window {
+    Q_OBJECT
+public:
+    DesignedWindow(AppContext& ctx, const WindowDesign& design);
+
+protected:
+    const DesignedControls& controls() const { return controls_; }
+    // The skin pictures of the table, and the window's background picture where it has one.
+    void applySkinPictures();
+
+    AppContext& ctx;
+
+private:
+    const char* background_;
+    DesignedControls controls_;
+};
+
+}  // namespace veloro
