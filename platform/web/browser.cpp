@@ -76,7 +76,7 @@ bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
 
 Browser::~Browser() {
     if (!fullScreen_) return;
-    fullScreen_->releaseWithoutWindow();
+    fullScreen_->abandon();
     delete fullScreen_;
 }
 
@@ -112,6 +112,7 @@ void Browser::childEvent(QChildEvent* event) {
 }
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
+    if (FullScreenView::isUserActivation(event)) fullScreenAllowed_ = true;
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
         DownloadSaver::resetAutomaticDownloads(page());
     return QWebEngineView::eventFilter(watched, event);
@@ -175,13 +176,24 @@ void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {
         request.accept();
         return;
     }
-    if (request.toggleOn()) {
-        request.accept();
-        fullScreen_ = new FullScreenView(this);
-    } else {
+    if (!request.toggleOn()) {
+        fullScreenAllowed_ = false;
         delete fullScreen_;
         request.accept();
+        return;
     }
+    if (!fullScreenAllowed_) {
+        // Refused in the one way the engine settles: a rejected request would stay waiting in the
+        // page, and every later one behind it. Granted and left again at once, the page never
+        // takes the screen.
+        qCInfo(webLog, "full screen refused: no click or key in the page since it last left it");
+        request.accept();
+        QMetaObject::invokeMethod(
+            this, [this] { triggerPageAction(QWebEnginePage::ExitFullScreen); }, Qt::QueuedConnection);
+        return;
+    }
+    request.accept();
+    fullScreen_ = new FullScreenView(this);
 }
 
 HtmlView::HtmlView(SystemServices& system, QWidget* parent) : Browser(system, parent) { setContextMenuPolicy(Qt::NoContextMenu); }

@@ -106,6 +106,7 @@ private:
 
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
+    bool fullScreenAllowed_ = true;  // false from leaving full screen to the user's next click or key in the page
     bool showsUnreachablePage_ = false;
     unsigned navigations_ = 0;  // asked for by the program or begun by a page
     NewWindowPolicy newWindowPolicy_;
