@@ -61,7 +61,7 @@ Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(paren
     setPage(new QWebEnginePage(sharedProfile(), this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
-    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::statusTextChanged);
+    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::handleLinkHovered);
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
@@ -169,6 +169,13 @@ void Browser::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
             if (navigations == navigations_) navigate(unreachable.toString(QUrl::FullyEncoded));
         },
         Qt::QueuedConnection);
+}
+
+void Browser::handleLinkHovered(const QString& link) {
+    // The engine writes the link to be read (a blank, a Chinese character as they are); the
+    // status text is the address as the web writes it, which the player and the desktop take.
+    const QUrl address(link);
+    emit statusTextChanged(address.isValid() && !address.isRelative() ? address.toString(QUrl::FullyEncoded) : link);
 }
 
 void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {

@@ -102,6 +102,7 @@ private:
 
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
+    void handleLinkHovered(const QString& link);
     void handleLoadingChanged(const QWebEngineLoadingInfo& info);
 
     SystemServices& system_;
