@@ -1,8 +1,11 @@
 #include "platform/web/browser.h"
 
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
@@ -16,6 +19,7 @@
 #include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
+#include "platform/web/pagemenu.h"
 #include "platform/web/unreachablepage.h"
 
 namespace veloro {
@@ -102,7 +106,6 @@ void Browser::navigate(const QString& addressOrPath) {
                   address.toString(QUrl::FullyEncoded).toUtf8().constData());
         return;
     }
-    DownloadSaver::resetAutomaticDownloads(page());
     load(address);
 }
 
@@ -113,9 +116,14 @@ void Browser::childEvent(QChildEvent* event) {
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
     if (FullScreenView::isUserActivation(event)) fullScreenAllowed_ = true;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        DownloadSaver::resetAutomaticDownloads(page());
     return QWebEngineView::eventFilter(watched, event);
+}
+
+void Browser::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (QWebEngineContextMenuRequest* request = lastContextMenuRequest()) dropRefusedTargets(*menu, *page(), *request);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void Browser::warmUp() {

@@ -91,6 +91,8 @@ signals:
 protected:
     // The engine's input widget comes as a child: its clicks and keys are the user's own.
     void childEvent(QChildEvent* event) override;
+    // The engine's own menu, where a window leaves it to the engine (dropRefusedTargets).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
