@@ -1,6 +1,7 @@
 """Downloads a hostile page starts by itself: a flood through new windows saves three files in the whole run until
 the user's next click; a download that would fill the disk (a small tmpfs as the download folder) is stopped, its
-unfinished file removed, and the notice says why."""
+unfinished file removed, and the notice says why; the engine's menu in the player offers no "Save link" on a local
+file's link."""
 
 import http.server
 import os
@@ -8,7 +9,7 @@ import subprocess
 import threading
 import unittest
 
-from harness import BROWSER_POINT, LOCAL, START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, wait_until
+from harness import LOCAL, START_PAGE_COLOUR, MainWindowChecks, ShellTestCase, wait_until
 from test_downloads import RecordedNotifications
 
 MiB = 1 << 20
@@ -64,6 +65,53 @@ class FloodTest(MainWindowChecks, ShellTestCase):
         self.opens.append("7")
         wait_until(lambda: self.saved() == ["p1a.sh", "p1b.sh", "p2a.sh", "p7a.sh", "p7b.sh"], 30,
                    "the downloads after the click saved", detail=self.saved)
+
+
+class SaveLinkTest(MainWindowChecks, ShellTestCase):
+    """The player's page holds a link to a local file on its left half and a web link on its right; the player
+    leaves its menu to the engine. On the local link the menu is the web link's without its items that open or save
+    the link (the items themselves are checked in the window tests): it is shorter by their rows."""
+
+    PLAYER_TITLE = "维洛影音 播放器"
+    FILE_LINK, WEB_LINK = (250, 320), (750, 320)   # inside the player
+
+    def setUp(self):
+        super().setUp()
+        for path, body in LOCAL.items():
+            self.server.set_page(path, body)
+        self.server.set_page("/", page(f"window.open('{self.server.url}player.html');"))
+        self.server.set_page("/player.html", (
+            "<html><body style='margin:0'>"
+            "<a href='file:///etc/passwd' style='position:fixed;left:0;top:0;width:50%;height:100%'>passwd</a>"
+            "<a href='/other.html' style='position:fixed;left:50%;top:0;width:50%;height:100%'>other</a>"
+            "</body></html>"))
+
+    def menu_height(self, shell, player, point):
+        """The height of the menu that a right click there shows."""
+        known = shell.windows()
+
+        def popped():
+            new = [w for w in shell.windows() if w not in known]
+            if not new:
+                shell.click(player, *point, button=3)
+            return new
+        [menu] = wait_until(popped, 30, "the engine's menu", detail=shell.windows)
+        height = shell.geometry(menu).height
+        shell.key("Escape", window=menu)
+        wait_until(lambda: menu not in shell.windows(), 15, "the menu closed")
+        return height
+
+    def test_the_menu_on_a_local_files_link_has_no_items_that_open_or_save_it(self):
+        shell = self.start_shell()
+        self.wait_for_main_window(shell)
+        player = shell.wait_for_window(name=self.PLAYER_TITLE, timeout=60)
+        self.server.wait_for("/player.html", timeout=30)
+        on_web = self.menu_height(shell, player, self.WEB_LINK)
+        on_file = self.menu_height(shell, player, self.FILE_LINK)
+        self.assertLess(on_file, on_web, "the items on the local file's link")
+        self.assertEqual(self.menu_height(shell, player, self.WEB_LINK), on_web, "the web link's menu as before")
+        downloads = self.folder.home / "Downloads"
+        self.assertFalse(downloads.exists() and any(downloads.iterdir()), "nothing saved")
 
 
 class Stream(http.server.BaseHTTPRequestHandler):
