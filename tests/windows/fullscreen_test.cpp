@@ -174,6 +174,28 @@ protected:
     QPointer<Browser> browser;
 };
 
+// Left by the user, a page that asks again at once does not get the screen back; after the
+// user's next click in it, it does.
+TEST_F(PageFullScreenEnd, APageThatAsksAgainAtOnceGetsTheScreenOnlyAfterTheNextClick) {
+    server.set("/full.html", std::string(kFullScreenPage) +
+                                 "<script>document.onfullscreenchange = function () {"
+                                 " if (document.fullscreenElement) return;"
+                                 " document.documentElement.requestFullscreen().finally(function () {"
+                                 " document.title = 'asked ' + (++asked); }); }; var asked = 0;</script>");
+    open();
+    enterFullScreen();
+    QSignalSpy titles(browser->page(), &QWebEnginePage::titleChanged);
+    fullScreenViews().front()->findChild<QWebEngineView*>()->triggerPageAction(QWebEnginePage::ExitFullScreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->page()->title() == QStringLiteral("asked 1"); }, 30000))
+        << browser->page()->title().toStdString();
+    EXPECT_FALSE(browser->showsFullScreen());
+    EXPECT_TRUE(fullScreenViews().empty());
+    EXPECT_TRUE(window->isVisible());
+
+    enterFullScreen();
+    EXPECT_TRUE(browser->showsFullScreen());
+}
+
 // A page's request closes the player while its video fills the screen: the window goes, with
 // its browser, and leaves the screen.
 TEST_F(PageFullScreenEnd, AWindowDeletedWhileFullScreenLeavesTheScreen) {
