@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -47,11 +47,14 @@ bool isHttp(const QUrl& address) {
 }
 
 // Whether the disk of the folder keeps its margin free once the bytes still to come are written
-// (0 when unknown). A disk that tells nothing is not held to it.
+// (0 when unknown). A disk that tells nothing is not held to it. Asked at every step of a
+// download, so it asks the file system alone, not the mount table.
 bool keepsMargin(const QString& folder, qint64 bytesToCome) {
-    const QStorageInfo disk(folder);
-    if (!disk.isValid() || !disk.isReady() || disk.bytesTotal() <= 0) return true;
-    return disk.bytesAvailable() - std::max<qint64>(bytesToCome, 0) >= DownloadSaver::diskMargin(disk.bytesTotal());
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0 || disk.f_blocks == 0) return true;
+    const qint64 size = qint64(disk.f_blocks) * qint64(disk.f_frsize);
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    return free - std::max<qint64>(bytesToCome, 0) >= DownloadSaver::diskMargin(size);
 }
 
 bool samePlace(const QString& a, const QString& b) {
