@@ -21,6 +21,17 @@ bool endsAPart(unsigned char c) { return isControl(c) || c == '%' || c == '&' ||
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
+char upper(char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The characters that may stand in an address as they are (RFC 3986): letters, digits, the
+// unreserved marks, the delimiters and the sub-delimiters. No blank, control character,
+// backslash, quote, angle bracket, brace, bar, caret or backtick.
+bool isAddressCharacter(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    static constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=";
+    return kMarks.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 constexpr std::string_view kSite = "&Site=";
 constexpr std::string_view kMenu = "&Menu=yes";
 
@@ -28,12 +39,25 @@ constexpr std::string_view kMenu = "&Menu=yes";
 
 bool isWebAddress(std::string_view text) {
     const size_t hostStart = startsWithScheme(text, "http://") ? 7 : startsWithScheme(text, "https://") ? 8 : 0;
-    if (hostStart == 0 || hostStart == text.size() || text[hostStart] == '/') return false;
-    // A line break or another control character makes it no address a browser or opener takes
-    // as it stands; a blank is taken (and escaped) by both.
-    for (unsigned char c : text)
-        if (isControl(c)) return false;
-    return true;
+    if (hostStart == 0) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '%') {
+            if (i + 2 >= text.size() || !isHexDigit(upper(text[i + 1])) || !isHexDigit(upper(text[i + 2]))) return false;
+        } else if (c < 0x80 && !isAddressCharacter(c)) {
+            return false;
+        }
+    }
+    // The host: what comes before the path, the query or the fragment, without the user and the port.
+    std::string_view authority = text.substr(hostStart);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        return close != std::string_view::npos && close > 1;
+    }
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    return !host.empty() && host.find_first_of("[]") == std::string_view::npos;
 }
 
 std::string supportLink(std::string_view accountText, std::string_view programName) {

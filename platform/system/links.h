@@ -8,10 +8,13 @@
 
 namespace veloro {
 
-// Whether a text is a web address ("http://" or "https://", either case, then a host, and no
-// control character). Any other scheme is refused, whatever it is: a share ("smb:"), a package
-// ("apt:") or a program's own scheme opens local programs, and "file:", "data:" or
-// "javascript:" read files or run script on the user's side.
+// Whether a text is a web address: "http://" or "https://" (either case), then a host, in the
+// characters an address is written in (RFC 3986; other than ASCII, only as "%" and two hex
+// digits, or as UTF-8 text), so with no blank, control character or backslash: a blank would
+// let the text pass for several arguments or an option, a backslash for a share. Any other
+// scheme is refused, whatever it is: a share ("smb:"), a package ("apt:") or a program's own
+// scheme opens local programs, and "file:", "data:" or "javascript:" read files or run script
+// on the user's side. What reaches the desktop passes Qt's strict parse besides (openLink).
 bool isWebAddress(std::string_view text);
 
 inline constexpr std::string_view kSupportLinkPrefix = "tencent://message/?uin=";

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,11 +145,13 @@ void startDesktopOpener(const std::string& link) {
 }
 
 void DesktopServices::openLink(const std::string& link) {
-    if (!isWebAddress(link)) {
+    const QUrl address(QString::fromStdString(link), QUrl::StrictMode);
+    if (!isWebAddress(link) || !address.isValid() || address.host().isEmpty()) {
         qCWarning(linkLog, "not handed to the desktop, not a web address: %s", forLog(link).constData());
         return;
     }
-    startDesktopOpener(link);
+    // As Qt writes it: ASCII alone, the host in its international form, every part escaped once.
+    startDesktopOpener(address.toString(QUrl::FullyEncoded).toStdString());
 }
 
 void DesktopServices::openSupportLink(const std::string& link, std::function<void(bool handled)> done) {

@@ -15,8 +15,8 @@ public:
     // True when a network interface other than loopback is up with an address, or a
     // default route exists.
     virtual bool networkAvailable() = 0;
-    // Hands a web address (isWebAddress), unchanged, to the desktop's opener; anything else is
-    // refused here, whoever asks.
+    // Hands a web address (isWebAddress, and valid to Qt's strict parse with a host) to the
+    // desktop's opener, as Qt writes it back; anything else is refused here, whoever asks.
     virtual void openLink(const std::string& link) = 0;
     // Hands contact support's messenger link (isSupportLink, and nothing else) to the opener,
     // without waiting for it; once it has ended, done runs on this thread and is told whether

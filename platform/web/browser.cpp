@@ -1,8 +1,11 @@
 #include "platform/web/browser.h"
 
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
@@ -16,6 +19,7 @@
 #include "platform/system/version.h"
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
+#include "platform/web/pagemenu.h"
 #include "platform/web/unreachablepage.h"
 
 namespace veloro {
@@ -61,7 +65,7 @@ Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(paren
     setPage(new QWebEnginePage(sharedProfile(), this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
-    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::statusTextChanged);
+    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::handleLinkHovered);
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
@@ -81,7 +85,7 @@ bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
 
 Browser::~Browser() {
     if (!fullScreen_) return;
-    fullScreen_->releaseWithoutWindow();
+    fullScreen_->abandon();
     delete fullScreen_;
 }
 
@@ -107,7 +111,6 @@ void Browser::navigate(const QString& addressOrPath) {
                   address.toString(QUrl::FullyEncoded).toUtf8().constData());
         return;
     }
-    DownloadSaver::resetAutomaticDownloads(page());
     load(address);
 }
 
@@ -117,9 +120,15 @@ void Browser::childEvent(QChildEvent* event) {
 }
 
 bool Browser::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
-        DownloadSaver::resetAutomaticDownloads(page());
+    if (FullScreenView::isUserActivation(event)) fullScreenAllowed_ = true;
     return QWebEngineView::eventFilter(watched, event);
+}
+
+void Browser::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (QWebEngineContextMenuRequest* request = lastContextMenuRequest()) dropRefusedTargets(*menu, *page(), *request);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void Browser::warmUp() {
@@ -175,18 +184,36 @@ void Browser::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
         Qt::QueuedConnection);
 }
 
+void Browser::handleLinkHovered(const QString& link) {
+    // The engine writes the link to be read (a blank, a Chinese character as they are); the
+    // status text is the address as the web writes it, which the player and the desktop take.
+    const QUrl address(link);
+    emit statusTextChanged(address.isValid() && !address.isRelative() ? address.toString(QUrl::FullyEncoded) : link);
+}
+
 void Browser::handleFullScreenRequest(QWebEngineFullScreenRequest request) {
     if (request.toggleOn() == showsFullScreen()) {
         request.accept();
         return;
     }
-    if (request.toggleOn()) {
-        request.accept();
-        fullScreen_ = new FullScreenView(this);
-    } else {
+    if (!request.toggleOn()) {
+        fullScreenAllowed_ = false;
         delete fullScreen_;
         request.accept();
+        return;
     }
+    if (!fullScreenAllowed_) {
+        // Refused in the one way the engine settles: a rejected request would stay waiting in the
+        // page, and every later one behind it. Granted and left again at once, the page never
+        // takes the screen.
+        qCInfo(webLog, "full screen refused: no click or key in the page since it last left it");
+        request.accept();
+        QMetaObject::invokeMethod(
+            this, [this] { triggerPageAction(QWebEnginePage::ExitFullScreen); }, Qt::QueuedConnection);
+        return;
+    }
+    request.accept();
+    fullScreen_ = new FullScreenView(this);
 }
 
 HtmlView::HtmlView(SystemServices& system, QWidget* parent) : Browser(system, parent) { setContextMenuPolicy(Qt::NoContextMenu); }

@@ -94,6 +94,8 @@ signals:
 protected:
     // The engine's input widget comes as a child: its clicks and keys are the user's own.
     void childEvent(QChildEvent* event) override;
+    // The engine's own menu, where a window leaves it to the engine (dropRefusedTargets).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,10 +107,12 @@ private:
 
     void handleNewWindow(QWebEngineNewWindowRequest& request);
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
+    void handleLinkHovered(const QString& link);
     void handleLoadingChanged(const QWebEngineLoadingInfo& info);
 
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
+    bool fullScreenAllowed_ = true;  // false from leaving full screen to the user's next click or key in the page
     bool showsUnreachablePage_ = false;
     unsigned navigations_ = 0;  // asked for by the program or begun by a page
     NewWindowPolicy newWindowPolicy_;

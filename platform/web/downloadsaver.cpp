@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <algorithm>
 #include <cerrno>
 
+#include "platform/system/links.h"
 #include "platform/web/browser.h"
 #include "platform/web/downloadnotice.h"
 #include "platform/web/webtexts.h"
@@ -18,7 +22,14 @@
 namespace veloro {
 namespace {
 
-constexpr char kCountProperty[] = "veloroAutomaticDownloads";
+constexpr char kStoppedProperty[] = "veloroStoppedForSpace";
+constexpr qint64 kMaxMargin = qint64(1) << 30;
+
+constexpr WebText kNotFromTheWeb = {"此下载不是来自网页：%1", "此下載不是來自網頁：%1",
+                                    "This download does not come from the web: %1"};
+constexpr WebText kDownloadStopped = {"下载已停止", "下載已停止", "Download stopped"};
+constexpr WebText kNoSpaceBody = {"磁盘剩余空间不足，下载未保存：%1", "磁碟剩餘空間不足，下載未儲存：%1",
+                                  "Not enough free disk space, the download was not kept: %1"};
 constexpr qsizetype kMaxNameBytes = 200;  // a file name holds 255 bytes, and " (12)" may follow
 
 // Clears the execute bits (and set-user and set-group) of a file that is there.
@@ -30,6 +41,22 @@ void makeNotExecutable(const QString& path) {
         ::chmod(name.constData(), status.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
 }
 
+bool isHttp(const QUrl& address) {
+    return (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https")) &&
+           isWebAddress(address.toString(QUrl::FullyEncoded).toStdString());
+}
+
+// Whether the disk of the folder keeps its margin free once the bytes still to come are written
+// (0 when unknown). A disk that tells nothing is not held to it. Asked at every step of a
+// download, so it asks the file system alone, not the mount table.
+bool keepsMargin(const QString& folder, qint64 bytesToCome) {
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0 || disk.f_blocks == 0) return true;
+    const qint64 size = qint64(disk.f_blocks) * qint64(disk.f_frsize);
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    return free - std::max<qint64>(bytesToCome, 0) >= DownloadSaver::diskMargin(size);
+}
+
 bool samePlace(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
     return !ca.isEmpty() && ca == cb;
@@ -39,6 +66,22 @@ bool samePlace(const QString& a, const QString& b) {
 
 DownloadSaver::DownloadSaver(QWebEngineProfile* profile) : QObject(profile), notifier_(new DownloadNotifier(this)) {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadSaver::handleDownloadRequested);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool DownloadSaver::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) automaticDownloads_ = 0;
+    return false;
+}
+
+qint64 DownloadSaver::diskMargin(qint64 diskSize) { return std::min(kMaxMargin, diskSize / 20); }
+
+bool DownloadSaver::isWebDownload(const QUrl& address, const QUrl& pageAddress) {
+    if (isHttp(address)) return true;
+    // blob:http://host/id: made by a page of that origin.
+    if (address.scheme() == QLatin1StringView("blob")) return isHttp(QUrl(address.path()));
+    if (address.scheme() == QLatin1StringView("data")) return isHttp(pageAddress);
+    return false;
 }
 
 QDir DownloadSaver::downloadFolder() {
@@ -91,40 +134,56 @@ QString DownloadSaver::reserveFile(const QDir& folder, const QString& name) {
     return QString();
 }
 
-void DownloadSaver::resetAutomaticDownloads(QWebEnginePage* page) {
-    if (page) page->setProperty(kCountProperty, 0);
-}
-
-bool DownloadSaver::mayStartWithoutClick(QWebEnginePage* page) {
-    if (!page) return true;
-    const int count = page->property(kCountProperty).toInt() + 1;
-    page->setProperty(kCountProperty, count);
-    return count <= kAutomaticDownloads;
+void DownloadSaver::refuse(QWebEngineDownloadRequest* download, const QString& why, const QString& body) {
+    download->cancel();
+    notifier_->post(why, body, QString());
 }
 
 void DownloadSaver::handleDownloadRequested(QWebEngineDownloadRequest* download) {
     // The page's own suggestion: the engine's file name is already made unique in its default
     // folder, which may be the home folder.
     const QString name = safeFileName(download->suggestedFileName());
-    if (!mayStartWithoutClick(download->page())) {
+    if (!isWebDownload(download->url(), download->page() ? download->page()->url() : QUrl())) {
+        qCWarning(webLog, "a download not from the web refused: %s",
+                  qUtf8Printable(download->url().toString(QUrl::FullyEncoded).left(200)));
+        refuse(download, webText(webtexts::kDownloadRefused), webText(kNotFromTheWeb).arg(name));
+        return;
+    }
+    if (++automaticDownloads_ > kAutomaticDownloads) {
         qCWarning(webLog, "a download without the user's click refused: %s", qUtf8Printable(name));
-        download->cancel();
-        notifier_->post(webText(webtexts::kDownloadRefused), webText(webtexts::kDownloadRefusedBody).arg(name), QString());
+        refuse(download, webText(webtexts::kDownloadRefused), webText(webtexts::kDownloadRefusedBody).arg(name));
         return;
     }
     const QDir folder = downloadFolder();
+    if (!keepsMargin(folder.absolutePath(), download->totalBytes())) {
+        qCWarning(webLog, "a download refused, too little free space in %s: %s", qUtf8Printable(folder.absolutePath()),
+                  qUtf8Printable(name));
+        refuse(download, webText(kDownloadStopped), webText(kNoSpaceBody).arg(name));
+        return;
+    }
     const QString reserved = reserveFile(folder, name);
     if (reserved.isEmpty()) {
         qCWarning(webLog, "no file for a download in %s", qUtf8Printable(folder.absolutePath()));
-        download->cancel();
-        notifier_->post(QStringLiteral("下载失败 Download failed"), name, QString());
+        refuse(download, QStringLiteral("下载失败 Download failed"), name);
         return;
     }
     download->setDownloadDirectory(folder.absolutePath());
     download->setDownloadFileName(reserved);
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            [this, download] { handleDownloadProgress(download); });
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
             [this, download] { handleDownloadFinished(download); });
     download->accept();
+}
+
+void DownloadSaver::handleDownloadProgress(QWebEngineDownloadRequest* download) {
+    if (download->isFinished() || download->property(kStoppedProperty).toBool()) return;
+    const qint64 toCome = download->totalBytes() > 0 ? download->totalBytes() - download->receivedBytes() : 0;
+    if (keepsMargin(download->downloadDirectory(), toCome)) return;
+    qCWarning(webLog, "a download stopped, too little free space left in %s: %s",
+              qUtf8Printable(download->downloadDirectory()), qUtf8Printable(download->downloadFileName()));
+    download->setProperty(kStoppedProperty, true);
+    download->cancel();
 }
 
 void DownloadSaver::handleDownloadFinished(QWebEngineDownloadRequest* download) {
@@ -136,6 +195,12 @@ void DownloadSaver::handleDownloadFinished(QWebEngineDownloadRequest* download) 
         makeNotExecutable(path);
         notifier_->post(QStringLiteral("下载完成 Download complete"), QStringLiteral("已保存到 Saved to:\n%1").arg(path),
                         download->downloadDirectory());
+        return;
+    }
+    if (download->property(kStoppedProperty).toBool()) {
+        // The file is ours (reserved for it), and what there is of it is unfinished.
+        file.remove();
+        notifier_->post(webText(kDownloadStopped), webText(kNoSpaceBody).arg(download->downloadFileName()), QString());
         return;
     }
     // The name taken for it is given back.

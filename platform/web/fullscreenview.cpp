@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -52,6 +53,11 @@ FullScreenView::~FullScreenView() {
         window_->show();
         window_->activateWindow();
     }
+}
+
+bool FullScreenView::isUserActivation(const QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) return true;
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Escape;
 }
 
 void FullScreenView::placeNotice() { notice_->move((width() - notice_->width()) / 2, 40); }

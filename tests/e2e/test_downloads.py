@@ -47,7 +47,9 @@ class DownloadTest(DownloadCase):
         self.assertEqual(self.folder.calls(), [], "nothing opened or started")
 
 
-class DesktopNotificationTest(DownloadCase):
+class RecordedNotifications:
+    """dunst on the test's session bus, recording every notification it shows."""
+
     session_bus = True
 
     def setUp(self):
@@ -66,6 +68,8 @@ class DesktopNotificationTest(DownloadCase):
         fields = self.record.read_bytes().decode().split("\0") if self.record.exists() else []
         return [tuple(fields[i:i + 3]) for i in range(0, len(fields) - 4, 5)]
 
+
+class DesktopNotificationTest(RecordedNotifications, DownloadCase):
     def test_the_notice_goes_through_the_daemon_and_its_action_opens_the_folder(self):
         shell, _window, saved = self.download_installer()
         expected = ("veloro", "下载完成 Download complete", f"已保存到 Saved to:\n{saved}")

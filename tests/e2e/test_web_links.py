@@ -1,8 +1,10 @@
 """An advertisement's click-through (a target=_blank link) in the side pop-up, the exit pop-up or the main window
-when it leaves the request alone opens in the user's web browser through xdg-open, and outlives the program."""
+when it leaves the request alone opens in the user's web browser through xdg-open, and outlives the program. A text
+advertisement's link that would pass for an option, a second address or a share reaches it not at all."""
 
 from harness import (BROWSER_POINT, DEFAULT_CONFIG, OFF, ON, SERVER, START_PAGE, START_PAGE_COLOUR, MainWindowChecks,
                      ShellTestCase, near, wait_for_start_page, wait_until)
+from faults import LOCAL_PAGES, FaultChecks
 from test_exit import CLOSE_BUTTON, EXIT_POPUP, choose_from_options_menu
 
 SIDE_POPUP = "广告组件"
@@ -93,6 +95,29 @@ class MainWindowLinkTest(WebLinkCase):
         self.assertEqual(shell.windows(), [window], "no player window, no window of the program's own")
         shell.click(window, *CLOSE_BUTTON)
         self.assert_browser_outlives_the_program(shell)
+
+
+class StrictAddressTest(FaultChecks, ShellTestCase):
+    """Text advertisement 1's address page answers links made to look like web addresses."""
+
+    REFUSED = ["http:// --new-window file:///etc/passwd", "http://\\\\attacker\\share", "http://\\attacker/share",
+               "http://ads.example/a b", "http://a..b/", "http://ads.example/<x>", "http://@/x"]
+
+    def test_only_strict_web_addresses_reach_the_opener_as_qt_writes_them(self):
+        self.serve(dict(LOCAL_PAGES, **{"/ads/wz1kg.html": ON, "/ads/ads1rn.html": "新片速递"}))
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        wait_for_start_page(shell, window)
+        for times, address in enumerate(self.REFUSED, start=1):
+            self.server.set_page("/ads/ads1dz.html", address)
+            self.click_advertisement(shell, window)
+            self.server.wait_for("/ads/ads1dz.html", times=times)
+        # The clicks were handled: the address after them goes out, and it alone.
+        self.server.set_page("/ads/ads1dz.html", "HTTP://Ads.Example/影音?to=a%20b")
+        self.click_advertisement(shell, window)
+        wait_until(lambda: self.folder.opened_links(), 15, "the web address to be opened",
+                   detail=self.folder.opened_links)
+        self.assertEqual(self.folder.opened_links(), ["http://ads.example/%E5%BD%B1%E9%9F%B3?to=a%20b"])
 
 
 if __name__ == "__main__":

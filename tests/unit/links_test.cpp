@@ -11,7 +11,7 @@ namespace veloro {
 namespace {
 
 TEST(WebAddressRule, TakesHttpAndHttpsAloneAndRefusesEveryOtherScheme) {
-    for (const char* yes : {"http://ads.example/click?id=7", "https://video.example/a b", "HTTP://ADS.EXAMPLE/",
+    for (const char* yes : {"http://ads.example/click?id=7", "https://video.example/a%20b", "HTTP://ADS.EXAMPLE/",
                             "HTTPS://a", "http://127.0.0.1:8731/x.html"})
         EXPECT_TRUE(isWebAddress(yes)) << yes;
     for (const char* no : {"smb://share.example/public/run.desktop", "SMB://share.example/run.desktop",
@@ -23,6 +23,21 @@ TEST(WebAddressRule, TakesHttpAndHttpsAloneAndRefusesEveryOtherScheme) {
                            "tencent://message/?uin=1", "ftp://ads.example/a", "http:", "HTTP:/a", "http:a",
                            "http:\\\\a\\b", "http://", "https:///etc/passwd", "", " ", " http://a/", "http://a/\n",
                            "http://a/\x7F", "-http://a/", "/usr/bin/xterm", "www.example.test"})
+        EXPECT_FALSE(isWebAddress(no)) << no;
+}
+
+// What a text advertisement's link may hold to make the opener take it for more than one
+// address, for an option, or for a share.
+TEST(WebAddressRule, AnAddressIsWrittenInAddressCharactersWithAHost) {
+    for (const char* yes : {"http://a/~!$&'()*+,;=:@/?q=[1]#x", "http://u:p@ads.example:8080/p", "http://[::1]:80/",
+                            "http://a?x", "http://a#x", "http://ads.example/影音/%E5%BD%B1", "http://影视.example/",
+                            "https://a/%2f%2F"})
+        EXPECT_TRUE(isWebAddress(yes)) << yes;
+    for (const char* no : {"http:// --new-window file:///etc/passwd", "http://\\\\attacker\\share", "http://\\attacker/share",
+                           "http://a\\b/", "http://a/b\\c", "http://a/b c", "http://a b/", "http://a/\tb", "http://a/\x7F",
+                           "http://a/\"x", "http://a/<script>", "http://a/{x}", "http://a/|x", "http://a/^", "http://a/`",
+                           "http://a/%zz", "http://a/%", "http://a/%4", "http://@/", "http://u@/x", "http://:80/",
+                           "http://[]/", "http://[::1/", "http://a]/", "http:///a", "http://?x", "http://#x"})
         EXPECT_FALSE(isWebAddress(no)) << no;
 }
 

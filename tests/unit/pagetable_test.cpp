@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"AddressNoHost", PageKind::Address, "http://", false},
         BodyCase{"AddressWithFinalLineBreak", PageKind::Address, "http://video.example/\r\n", true},  // read as a browser reads it
         BodyCase{"AddressWithControlInside", PageKind::Address, "http://video.example/\x01" "a", false},
-        BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", true},  // opened as it is
+        BodyCase{"AddressWithBlank", PageKind::Address, "http://video.example/a b", false},  // no address: it could pass for two
+        BodyCase{"AddressWithEscapedBlank", PageKind::Address, "http://video.example/a%20b", true},
         BodyCase{"AddressEmpty", PageKind::Address, "", false},
         BodyCase{"LinkWeb", PageKind::Link, "https://video.example/promo\n", true},
         BodyCase{"LinkMail", PageKind::Link, "mailto:ads@video.example?attach=/etc/shadow", false},

@@ -87,8 +87,8 @@ TEST(ReadSwitch, OnlyTheExactGbkWordsCount) {
 }
 
 TEST(IsWebAddress, OnlyHttpAndHttpsOfEitherCaseWithAHost) {
-    for (const char* yes : {"http://example.test/", "https://a", "HTTP://A", "hTtPs://x y"}) EXPECT_TRUE(isWebAddress(yes)) << yes;
-    for (const char* no : {"", "http:", "http:/x", "http://", "https:///path", "http://a\n", "file:///etc/passwd", "javascript:alert(1)", " http://a",
+    for (const char* yes : {"http://example.test/", "https://a", "HTTP://A", "hTtPs://x%20y"}) EXPECT_TRUE(isWebAddress(yes)) << yes;
+    for (const char* no : {"", "http:", "http:/x", "http://", "https:///path", "http://a\n", "hTtPs://x y", "file:///etc/passwd", "javascript:alert(1)", " http://a",
                            "www.example.test", "httpx://a", "tencent://message/?uin=1"})
         EXPECT_FALSE(isWebAddress(no)) << no;
 }

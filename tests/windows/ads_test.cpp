@@ -89,16 +89,17 @@ TEST_F(TextAdvertisement, APressOpensWebAddressesAlone) {
                            "/home/user/run.sh", "smb://share.example/public/run.desktop", "sftp://host.example/",
                            "nfs://host.example/export", "apt:evil", "vscode://file/etc/passwd", "help:gnome-help",
                            "view-source:file:///etc/passwd", "mailto:ads@example.test?attach=/etc/shadow",
-                           "tencent://message/?uin=1", ""};
+                           "tencent://message/?uin=1", "http:// --new-window file:///etc/passwd",
+                           "http://\\\\attacker\\share", "https://example.test/a b", ""};
     for (const std::string& address : refused) {
         app.server.set("/ads/ads2dz.html", address);
         QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(app.system.linksOpened, Paths{}) << address;
     }
     // The link is read as a browser reads it.
-    app.server.set("/ads/ads2dz.html", " HTTPS://example.test/a b\r\n");
+    app.server.set("/ads/ads2dz.html", " HTTPS://example.test/a%20b\r\n");
     QTest::mousePress(l, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(app.system.linksOpened, Paths{"HTTPS://example.test/a b"});
+    EXPECT_EQ(app.system.linksOpened, Paths{"HTTPS://example.test/a%20b"});
     EXPECT_EQ(app.server.paths(), Paths(refused.size() + 1, "/ads/ads2dz.html"));
 }
 

@@ -49,10 +49,9 @@ protected:
     DesktopServices desktop;
 };
 
-TEST_F(Desktop, AWebAddressReachesTheOpenerUnchangedAsOneArgument) {
-    const std::string link = "http://ads.example/影音 a?x=1&y=%20";
-    desktop.openLink(link);
-    EXPECT_EQ(waitForFile(dir.file("opened")), link + std::string(1, '\0'));
+TEST_F(Desktop, AWebAddressReachesTheOpenerAsQtWritesItAsOneArgument) {
+    desktop.openLink("HTTP://Ads.Example/影音%20a?x=1&y=%20");
+    EXPECT_EQ(waitForFile(dir.file("opened")), std::string("http://ads.example/%E5%BD%B1%E9%9F%B3%20a?x=1&y=%20") + '\0');
 }
 
 // Whoever asks, the general entry hands web addresses alone to the opener: the addresses before
@@ -62,10 +61,12 @@ TEST_F(Desktop, TheOpenerGetsNothingButWebAddresses) {
                                 "apt:evil", "vscode://file/etc/passwd", "help:gnome-help", "view-source:file:///etc/passwd",
                                 "mailto:a@example.test?attach=/etc/shadow", "javascript:alert(1)", "data:text/html,x",
                                 "file:///etc/passwd", "/usr/bin/xterm", "--help", "", " http://a/",
-                                "http://a/\n--x", "tencent://message/?uin=1&Site=V&Menu=yes"})
+                                "http://a/\n--x", "tencent://message/?uin=1&Site=V&Menu=yes",
+                                "http:// --new-window file:///etc/passwd", "http://\\\\attacker\\share",
+                                "http://ads.example/a b", "http://a..b/", "http://-a/", "http://a:99999/"})
         desktop.openLink(refused);
     desktop.openLink("HTTP://ADS.EXAMPLE/");
-    EXPECT_EQ(waitForFile(dir.file("opened")), std::string("HTTP://ADS.EXAMPLE/") + '\0');
+    EXPECT_EQ(waitForFile(dir.file("opened")), std::string("http://ads.example/") + '\0');
 }
 
 TEST_F(Desktop, AnOpenerWithoutAHandlerForTheSchemeReportsNothing) {

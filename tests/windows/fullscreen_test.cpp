@@ -1,7 +1,16 @@
 // The main window's full-screen layout and its restore, on screens of known sizes, and the
-// minimize button.
+// minimize button; a page's own full screen, which lets go of the screen and of its browser.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "platform/ui/window.h"
+#include "platform/web/browser.h"
+#include "platform/web/fullscreenview.h"
 #include "tests/support/control.h"
 #include "tests/support/screens.h"
 #include "tests/support/testapp.h"
@@ -111,6 +120,107 @@ TEST_F(MainWindowLayout, MinimizeWritesNothingAndTheNextPressRestores) {
     maximize->click();
     EXPECT_EQ(w->geometry(), QRect(191, 63, 984, 624));
     EXPECT_EQ(app.config.read("Maximize"), "1");
+}
+
+// A page that takes the whole screen at a click in it.
+constexpr char kFullScreenPage[] =
+    "<html><body style='margin:0'><div id='all' style='position:fixed;inset:0'></div><script>"
+    "document.getElementById('all').onclick = function () { document.documentElement.requestFullscreen(); };"
+    "</script></body></html>";
+
+std::vector<FullScreenView*> fullScreenViews() {
+    std::vector<FullScreenView*> views;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<FullScreenView*>(w)) views.push_back(view);
+    return views;
+}
+
+class PageFullScreenEnd : public ::testing::Test {
+protected:
+    void SetUp() override { server.set("/full.html", kFullScreenPage); }
+    void TearDown() override {
+        delete window;
+        EXPECT_TRUE(fullScreenViews().empty()) << "a full-screen view outlives its browser";
+    }
+
+    // A window whose browser shows the page.
+    void open() {
+        window = new Window({{400, 300}, "player", false});
+        browser = new Browser(system, window);
+        browser->setGeometry(0, 0, 400, 300);
+        window->show();
+        QSignalSpy completed(browser, &Browser::documentCompleted);
+        browser->navigate(server.base() + "full.html");
+        ASSERT_TRUE(completed.wait(30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser->focusProxy() != nullptr; }, 10000));
+    }
+    // The user's click in the page, wherever the page is shown now.
+    void clickInPage() {
+        QWidget* input = browser->showsFullScreen() ? fullScreenViews().front()->findChild<QWebEngineView*>()->focusProxy() : browser->focusProxy();
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+    }
+    void enterFullScreen() {
+        // A click before the page's first frame goes unseen by it: the user clicks again.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!browser->showsFullScreen()) clickInPage();
+            return QTest::qWaitFor([&] { return browser->showsFullScreen(); }, 500);
+        }, 30000)) << "the page never took the screen";
+    }
+
+    test::PageServer server;
+    test::RecordingServices system;
+    Window* window = nullptr;
+    QPointer<Browser> browser;
+};
+
+// Left by the user, a page that asks again at once does not get the screen back; after the
+// user's next click in it, it does.
+TEST_F(PageFullScreenEnd, APageThatAsksAgainAtOnceGetsTheScreenOnlyAfterTheNextClick) {
+    server.set("/full.html", std::string(kFullScreenPage) +
+                                 "<script>document.onfullscreenchange = function () {"
+                                 " if (document.fullscreenElement) return;"
+                                 " document.documentElement.requestFullscreen().finally(function () {"
+                                 " document.title = 'asked ' + (++asked); }); }; var asked = 0;</script>");
+    open();
+    enterFullScreen();
+    QSignalSpy titles(browser->page(), &QWebEnginePage::titleChanged);
+    fullScreenViews().front()->findChild<QWebEngineView*>()->triggerPageAction(QWebEnginePage::ExitFullScreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->page()->title() == QStringLiteral("asked 1"); }, 30000))
+        << browser->page()->title().toStdString();
+    EXPECT_FALSE(browser->showsFullScreen());
+    EXPECT_TRUE(fullScreenViews().empty());
+    EXPECT_TRUE(window->isVisible());
+
+    enterFullScreen();
+    EXPECT_TRUE(browser->showsFullScreen());
+}
+
+// A page's request closes the player while its video fills the screen: the window goes, with
+// its browser, and leaves the screen.
+TEST_F(PageFullScreenEnd, AWindowDeletedWhileFullScreenLeavesTheScreen) {
+    open();
+    enterFullScreen();
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(fullScreenViews().empty());
+}
+
+TEST_F(PageFullScreenEnd, AWindowClosedLaterWhileFullScreenLeavesTheScreen) {
+    open();
+    enterFullScreen();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.isNull(); }, 10000));
+    window = nullptr;
+    EXPECT_TRUE(fullScreenViews().empty());
+}
+
+TEST_F(PageFullScreenEnd, ABrowserDeletedAloneWhileFullScreenLeavesTheScreen) {
+    open();
+    enterFullScreen();
+    delete browser;
+    EXPECT_TRUE(fullScreenViews().empty());
 }
 
 }  // namespace

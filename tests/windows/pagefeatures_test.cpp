@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -194,6 +196,127 @@ TEST_F(DownloadHome, APageCannotFloodTheFolderWithoutAClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("f6.bin"); }, 30000));
     EXPECT_EQ(savedFiles(), DownloadSaver::kAutomaticDownloads + 1);
     EXPECT_FALSE(folder.exists("f4.bin") || folder.exists("f5.bin")) << "a refused download leaves no file";
+}
+
+// The count without a click is the run's: a page loaded anew, in a new window, gets no more; a
+// key in any window of the program starts it again.
+TEST_F(DownloadHome, TheCountWithoutAClickIsTheRunsAndAKeyAnywhereStartsItAgain) {
+    test::PageServer server;
+    server.set("/files/f", "data");
+    server.set("/flood.html", "<html><body><script>"
+                              "function get(n) { var a = document.createElement('a'); a.href = '/files/f';"
+                              " a.download = 'f' + n + '.bin'; document.body.appendChild(a); a.click(); }"
+                              "for (var i = 1; i <= 2; ++i) get(location.hash.substr(1) + i);</script></body></html>");
+    test::RecordingServices system;
+    const QDir folder(QString::fromStdString(home.file("Downloads")));
+    auto saved = [&] { return folder.entryList({QStringLiteral("f*.bin")}, QDir::Files); };
+    auto refused = [&] {
+        int n = 0;
+        for (const QString& text : notices()) n += text.startsWith(QStringLiteral("已阻止下载"));
+        return n;
+    };
+    std::vector<std::unique_ptr<Browser>> browsers;
+    for (const char* window : {"a", "b", "c"}) {
+        browsers.push_back(std::make_unique<Browser>(system));
+        browsers.back()->navigate(server.base() + "flood.html#" + window);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved().size() + refused() == 6; }, 30000))
+        << saved().join(' ').toStdString() << " saved, " << refused() << " refused";
+    EXPECT_EQ(saved().size(), DownloadSaver::kAutomaticDownloads);
+
+    QWidget elsewhere;
+    elsewhere.show();
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    browsers.front()->page()->runJavaScript(QStringLiteral("get('d')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists("fd.bin"); }, 30000)) << saved().join(' ').toStdString();
+}
+
+TEST(Downloads, OnlyWhatComesFromTheWebIsSaved) {
+    const QUrl web(QStringLiteral("http://video.example/play"));
+    struct Case {
+        const char* address;
+        QUrl page;
+        bool saved;
+    };
+    for (const Case& c : {Case{"http://video.example/a.mp4", web, true}, Case{"HTTPS://video.example/a", QUrl(), true},
+                          Case{"blob:http://video.example/5f0c", web, true}, Case{"blob:https://a.example/x", QUrl(), true},
+                          Case{"data:text/plain,hello", web, true}, Case{"file:///etc/passwd", web, false},
+                          Case{"FILE:///home/user/.ssh/id_rsa", web, false}, Case{"blob:null/5f0c", web, false},
+                          Case{"blob:file:///etc/passwd", web, false}, Case{"data:text/plain,x", QUrl(), false},
+                          Case{"data:text/plain,x", QUrl(QStringLiteral("file:///home/user/a.html")), false},
+                          Case{"ftp://files.example/a", web, false}, Case{"qrc:///index.html", web, false},
+                          Case{"filesystem:http://video.example/temporary/a", web, false},
+                          Case{"view-source:http://video.example/", web, false}, Case{"http:///etc/passwd", web, false}})
+        EXPECT_EQ(DownloadSaver::isWebDownload(QUrl(QString::fromUtf8(c.address)), c.page), c.saved) << c.address;
+}
+
+TEST(Downloads, TheMarginIsOneGibibyteOrATwentiethOfASmallerDisk) {
+    constexpr qint64 kMiB = qint64(1) << 20;
+    EXPECT_EQ(DownloadSaver::diskMargin(1000 * 1024 * kMiB), 1024 * kMiB);
+    EXPECT_EQ(DownloadSaver::diskMargin(20 * 1024 * kMiB), 1024 * kMiB);
+    EXPECT_EQ(DownloadSaver::diskMargin(10 * 1024 * kMiB), 512 * kMiB);
+    EXPECT_EQ(DownloadSaver::diskMargin(64 * kMiB), 64 * kMiB / 20);
+}
+
+// The engine's own menu in a browser that leaves it to the engine (the player's): on a local
+// file's link it keeps its items but those that would open or save the file.
+TEST(PageMenu, KeepsTheEnginesItemsButThoseOnALinkTheProgramRefuses) {
+    test::PageServer server;
+    server.set("/links.html", "<html><body style='margin:0'>"
+                              "<a href='file:///etc/passwd' style='position:fixed;left:0;top:0;width:200px;height:300px'>f</a>"
+                              "<a href='/page.html' style='position:fixed;left:200px;top:0;width:200px;height:300px'>w</a>"
+                              "</body></html>");
+    test::RecordingServices system;
+    Window window({{400, 300}, "t", false});
+    auto* browser = new Browser(system, &window);
+    browser->setContextMenuPolicy(Qt::DefaultContextMenu);
+    browser->setGeometry(0, 0, 400, 300);
+    window.show();
+    QSignalSpy completed(browser, &Browser::documentCompleted);
+    browser->navigate(server.base() + "links.html");
+    ASSERT_TRUE(completed.wait(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->focusProxy() != nullptr; }, 10000));
+    QWebEnginePage* page = browser->page();
+    // The items of the menu there (the menu goes away with its own items when it closes).
+    auto menuOn = [&](QPoint at) -> QStringList {
+        QMenu* shown = nullptr;
+        // A press before the page's first frame goes unseen by it: the user presses again.
+        const bool popped = QTest::qWaitFor([&] {
+            QTest::mouseClick(browser->focusProxy(), Qt::RightButton, {}, at);
+            return QTest::qWaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) shown = m;
+                return shown != nullptr;
+            }, 500);
+        }, 20000);
+        if (!popped) return {};
+        QStringList items;
+        for (QAction* action : shown->actions())
+            if (!action->isSeparator()) items << action->text();
+        shown->close();
+        return items;
+    };
+    auto text = [&](QWebEnginePage::WebAction action) { return page->action(action)->text(); };
+    const QStringList onWeb = menuOn({300, 100});
+    ASSERT_FALSE(onWeb.isEmpty()) << "no menu on the web link";
+    EXPECT_TRUE(onWeb.contains(text(QWebEnginePage::DownloadLinkToDisk))) << onWeb.join('|').toStdString();
+    EXPECT_TRUE(onWeb.contains(text(QWebEnginePage::OpenLinkInNewWindow))) << onWeb.join('|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+
+    const QStringList onFile = menuOn({100, 100});
+    ASSERT_FALSE(onFile.isEmpty()) << "no menu on the local link";
+    QStringList refused;
+    for (QWebEnginePage::WebAction action : {QWebEnginePage::DownloadLinkToDisk, QWebEnginePage::OpenLinkInNewWindow,
+                                             QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
+                                             QWebEnginePage::OpenLinkInThisWindow})
+        refused << text(action);
+    for (const QString& item : refused) EXPECT_FALSE(onFile.contains(item)) << item.toStdString();
+    for (const QString& item : onWeb) {
+        if (!refused.contains(item)) {
+            EXPECT_TRUE(onFile.contains(item)) << "the engine's item stays: " << item.toStdString();
+        }
+    }
+    EXPECT_TRUE(onFile.contains(text(QWebEnginePage::CopyLinkToClipboard)));
 }
 
 TEST(PageFullScreen, EveryBrowserPlaysWithoutAGestureAndMayGoFullScreen) {
