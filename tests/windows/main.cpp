@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/ui/windowregistry.h"
+#include "platform/web/engineoptions.h"
 #include "tests/support/screens.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // No session bus, whatever the desktop running the tests has: its notification and screen-saver
     // daemons would take what the tests look for.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veloro-window-tests-bus");
+    veloro::prepareBrowserPages();
     QApplication app(argc, argv);
     std::filesystem::remove(screens);
     app.setQuitOnLastWindowClosed(false);
