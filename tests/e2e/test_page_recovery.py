@@ -1,0 +1,112 @@
+"""A page that comes back by itself: the main window's page whose renderer process is killed (as the
+out-of-memory killer does) loads again, and killed again within a minute shows the crashed page, whose button
+loads it again; with the service's server down at start, the unreachable page tries again by itself and brings
+the start page once the server is up, with no press."""
+
+import os
+import signal
+import socket
+from pathlib import Path
+
+from harness import (LOCAL, START_PAGE, MainWindowChecks, ScenarioServer, ShellTestCase, near, wait_for_start_page,
+                     wait_until)
+
+NOTICE_COLOUR = (32, 34, 39)    # the background of the unreachable and crashed pages
+BUTTON_COLOUR = (240, 132, 36)
+BROWSER_MIDDLE = 492            # the column of the browser area's middle, inside the main window
+
+
+def renderers(shell):
+    """The engine's renderer processes of the run: descendants of the program of the type renderer."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            command = Path("/proc", entry, "cmdline").read_bytes()
+        except OSError:
+            continue
+        # A renderer forked from the engine's zygote writes its own command line as one text.
+        if b"--type=renderer" in command and descends_from(int(entry), shell.pid):
+            found.append(int(entry))
+    return found
+
+
+def descends_from(pid, ancestor):
+    while pid > 1:
+        try:
+            stat = Path("/proc", str(pid), "stat").read_text()
+        except OSError:
+            return False
+        pid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if pid == ancestor:
+            return True
+    return False
+
+
+def closed_port():
+    with socket.create_server(("127.0.0.1", 0)) as s:
+        return s.getsockname()[1]
+
+
+class NoticeChecks:
+    def wait_for_notice(self, shell, window, what):
+        wait_until(lambda: near(shell.pixel(window, BROWSER_MIDDLE, 120), NOTICE_COLOUR), 30, what,
+                   detail=lambda: shell.pixel(window, BROWSER_MIDDLE, 120))
+
+    def button_middle(self, shell, window):
+        """The button's middle, found by its colour down the browser area's middle column."""
+        image = shell.screenshot("notice", window)
+        rows = [y for y in range(200, 500) if near(image.pixel(BROWSER_MIDDLE, y), BUTTON_COLOUR)]
+        self.assertTrue(rows, "the button drawn in the middle of the browser area")
+        return BROWSER_MIDDLE, (rows[0] + rows[-1]) // 2
+
+
+class KilledRendererTest(NoticeChecks, MainWindowChecks, ShellTestCase):
+    pages = dict(LOCAL, **{"/": START_PAGE})
+
+    def kill_renderers(self, shell):
+        pids = wait_until(lambda: renderers(shell), 30, "a renderer process of the program")
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+
+    def test_the_page_loads_again_then_the_crashed_page_says_so_and_its_button_reloads(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        wait_for_start_page(shell, window)
+        self.assertEqual(self.server.count("/"), 1)
+
+        self.kill_renderers(shell)
+        self.server.wait_for("/", times=2, timeout=30)
+        wait_for_start_page(shell, window)
+
+        self.kill_renderers(shell)
+        self.wait_for_notice(shell, window, "the crashed page")
+        self.assertEqual(self.server.count("/"), 2, "the page is not loaded a third time by itself")
+        shell.click(window, *self.button_middle(shell, window))
+        self.server.wait_for("/", times=3, timeout=30)
+        wait_for_start_page(shell, window)
+        self.assertTrue(shell.running())
+        self.close_and_expect_exit(shell, window)
+
+
+class RetryByItselfTest(NoticeChecks, MainWindowChecks, ShellTestCase):
+    def setUp(self):
+        super().setUp()
+        self.port = closed_port()
+        self.folder.point_at(f"http://127.0.0.1:{self.port}/")
+
+    def test_the_unreachable_page_brings_the_start_page_once_the_server_is_up(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        self.wait_for_notice(shell, window, "the unreachable page")
+        server = self.enterContext(ScenarioServer(dict(LOCAL, **{"/": START_PAGE}), port=self.port))
+        # No press: the page's own try, a few seconds on.
+        wait_for_start_page(shell, window, timeout=60)
+        self.assertIn("/", server.targets())
+        self.close_and_expect_exit(shell, window)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
