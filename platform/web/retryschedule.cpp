@@ -8,6 +8,14 @@ namespace veloro {
 namespace {
 constexpr std::chrono::milliseconds kFirstWait{3000};
 constexpr std::chrono::milliseconds kLongestWait{60000};
+
+// For tests alone: VELORO_TEST_RETRY_WAIT_MS, a first wait of that many milliseconds (a test of
+// the network's return sets it beyond the test's end).
+std::chrono::milliseconds firstWait() {
+    bool ok = false;
+    const int wait = qEnvironmentVariableIntValue("VELORO_TEST_RETRY_WAIT_MS", &ok);
+    return ok && wait > 0 ? std::chrono::milliseconds(wait) : kFirstWait;
+}
 }  // namespace
 
 RetrySchedule::RetrySchedule(QObject* parent) : QObject(parent) {
@@ -17,9 +25,10 @@ RetrySchedule::RetrySchedule(QObject* parent) : QObject(parent) {
 }
 
 std::chrono::milliseconds RetrySchedule::waitOfStep(int step) {
-    std::chrono::milliseconds wait = kFirstWait;
+    static const std::chrono::milliseconds first = firstWait();
+    std::chrono::milliseconds wait = first;
     for (int i = 0; i < step && wait < kLongestWait; ++i) wait *= 2;
-    return std::min(wait, kLongestWait);
+    return std::max(first, std::min(wait, kLongestWait));
 }
 
 void RetrySchedule::arm() {

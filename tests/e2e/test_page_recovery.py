@@ -1,15 +1,15 @@
 """A page that comes back by itself: the main window's page whose renderer process is killed (as the
 out-of-memory killer does) loads again, and killed again within a minute shows the crashed page, whose button
 loads it again; with the service's server down at start, the unreachable page tries again by itself and brings
-the start page once the server is up, with no press."""
+the start page once the server is up, with no press, and at once when NetworkManager says the network is back."""
 
 import os
 import signal
 import socket
 from pathlib import Path
 
-from harness import (LOCAL, START_PAGE, MainWindowChecks, ScenarioServer, ShellTestCase, near, wait_for_start_page,
-                     wait_until)
+from harness import (LOCAL, START_PAGE, MainWindowChecks, ScenarioServer, SessionBus, ShellTestCase, near,
+                     stand_in_program, wait_for_start_page, wait_until)
 
 NOTICE_COLOUR = (32, 34, 39)    # the background of the unreachable and crashed pages
 BUTTON_COLOUR = (240, 132, 36)
@@ -103,6 +103,31 @@ class RetryByItselfTest(NoticeChecks, MainWindowChecks, ShellTestCase):
         server = self.enterContext(ScenarioServer(dict(LOCAL, **{"/": START_PAGE}), port=self.port))
         # No press: the page's own try, a few seconds on.
         wait_for_start_page(shell, window, timeout=60)
+        self.assertIn("/", server.targets())
+        self.close_and_expect_exit(shell, window)
+
+
+class NetworkReturnTest(NoticeChecks, MainWindowChecks, ShellTestCase):
+    """NetworkManager, a stand-in on a private system bus, says the network is connected: the page tries at
+    once. Its own first try is put off beyond the test (VELORO_TEST_RETRY_WAIT_MS, for tests alone)."""
+
+    def setUp(self):
+        super().setUp()
+        self.port = closed_port()
+        self.folder.point_at(f"http://127.0.0.1:{self.port}/")
+        self.system_bus = SessionBus(self.display).start()
+        self.addCleanup(self.system_bus.stop)
+        self.on_system_bus = {"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus.address}
+        self.system_bus.start_daemon([stand_in_program("networkmanager")], "networkmanager",
+                                     owns="org.freedesktop.NetworkManager", env=self.on_system_bus)
+
+    def test_the_network_back_brings_the_start_page_at_once(self):
+        shell = self.start_shell(env=dict(self.on_system_bus, VELORO_TEST_RETRY_WAIT_MS="600000"))
+        window = self.wait_for_main_window(shell)
+        self.wait_for_notice(shell, window, "the unreachable page")
+        server = self.enterContext(ScenarioServer(dict(LOCAL, **{"/": START_PAGE}), port=self.port))
+        self.system_bus.call("org.freedesktop.NetworkManager", "/test", "org.veloro.test.NetworkManager.Connect")
+        wait_for_start_page(shell, window, timeout=30)
         self.assertIn("/", server.targets())
         self.close_and_expect_exit(shell, window)
 
