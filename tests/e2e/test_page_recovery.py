@@ -8,6 +8,7 @@ import signal
 import socket
 from pathlib import Path
 
+from browsing import FIRST_CARD, LOGO, ColumnCase, warm
 from harness import (LOCAL, START_PAGE, MainWindowChecks, ScenarioServer, SessionBus, ShellTestCase, near,
                      stand_in_program, wait_for_start_page, wait_until)
 
@@ -62,13 +63,15 @@ class NoticeChecks:
         return BROWSER_MIDDLE, (rows[0] + rows[-1]) // 2
 
 
+def kill_renderers(shell):
+    """Every renderer of the run, as the out-of-memory killer would take them one after another."""
+    pids = wait_until(lambda: renderers(shell), 30, "a renderer process of the program")
+    for pid in pids:
+        os.kill(pid, signal.SIGKILL)
+
+
 class KilledRendererTest(NoticeChecks, MainWindowChecks, ShellTestCase):
     pages = dict(LOCAL, **{"/": START_PAGE})
-
-    def kill_renderers(self, shell):
-        pids = wait_until(lambda: renderers(shell), 30, "a renderer process of the program")
-        for pid in pids:
-            os.kill(pid, signal.SIGKILL)
 
     def test_the_page_loads_again_then_the_crashed_page_says_so_and_its_button_reloads(self):
         shell = self.start_shell()
@@ -76,11 +79,11 @@ class KilledRendererTest(NoticeChecks, MainWindowChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.assertEqual(self.server.count("/"), 1)
 
-        self.kill_renderers(shell)
+        kill_renderers(shell)
         self.server.wait_for("/", times=2, timeout=30)
         wait_for_start_page(shell, window)
 
-        self.kill_renderers(shell)
+        kill_renderers(shell)
         self.wait_for_notice(shell, window, "the crashed page")
         self.assertEqual(self.server.count("/"), 2, "the page is not loaded a third time by itself")
         shell.click(window, *self.button_middle(shell, window))
@@ -88,6 +91,39 @@ class KilledRendererTest(NoticeChecks, MainWindowChecks, ShellTestCase):
         wait_for_start_page(shell, window)
         self.assertTrue(shell.running())
         self.close_and_expect_exit(shell, window)
+
+
+class SecondaryWindowRendererTest(NoticeChecks, ColumnCase):
+    """The player and the application window, on the demo site: each page loads again, then says it stopped."""
+
+    def recovers(self, shell, window, path):
+        asked = self.server.count(path)
+        kill_renderers(shell)
+        self.server.wait_for(path, times=asked + 1, timeout=30)
+        wait_until(lambda: warm(shell.pixel(window, *LOGO)), 30, f"{path} loaded again",
+                   detail=lambda: shell.pixel(window, *LOGO))
+        kill_renderers(shell)
+        self.wait_for_notice(shell, window, f"the crashed page in place of {path}")
+        self.assertEqual(self.server.count(path), asked + 1)
+        shell.click(window, *self.button_middle(shell, window))
+        self.server.wait_for(path, times=asked + 2, timeout=30)
+        wait_until(lambda: warm(shell.pixel(window, *LOGO)), 30, f"{path} after the button",
+                   detail=lambda: shell.pixel(window, *LOGO))
+
+    def test_the_player_page_loads_again_then_says_it_stopped(self):
+        shell, main = self.start_on_start_page()
+        shell.click(main, *FIRST_CARD)
+        player = self.wait_for_player(shell)
+        wait_until(lambda: warm(shell.pixel(player, *LOGO)), 30, "the play page in the player",
+                   detail=lambda: shell.pixel(player, *LOGO))
+        self.recovers(shell, player, "/play/1.html")
+        self.assertIn(main, shell.windows(), "the main window goes on")
+
+    def test_the_application_page_loads_again_then_says_it_stopped(self):
+        shell, main = self.start_on_start_page()
+        window = self.open_column(shell, main, 2, "电视直播")
+        self.recovers(shell, window, "/ads/tv.html")
+        self.assertIn(main, shell.windows(), "the main window goes on")
 
 
 class RetryByItselfTest(NoticeChecks, MainWindowChecks, ShellTestCase):
