@@ -199,6 +199,7 @@ void Browser::handleRenderProcessEnded(int terminationStatus) {
     if (terminationStatus == QWebEnginePage::NormalTerminationStatus) return;
     // The page it showed: for the crashed page itself, the page it stands in for.
     const QUrl shown = ownPageOf(url()) == OwnPage::Crashed ? QUrl(standsInFor(url())) : url();
+    if (shown.isEmpty()) return;  // nothing loaded yet (a warmed-up page): the next load starts a renderer
     constexpr qint64 kSoonMs = 60000;
     const bool again = lastRendererEnd_.isValid() && lastRendererEnd_.elapsed() < kSoonMs;
     lastRendererEnd_.start();

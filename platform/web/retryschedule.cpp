@@ -21,7 +21,6 @@ std::chrono::milliseconds firstWait() {
 RetrySchedule::RetrySchedule(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &RetrySchedule::due);
-    connect(&NetworkReturn::instance(), &NetworkReturn::networkBack, this, &RetrySchedule::handleNetworkBack);
 }
 
 std::chrono::milliseconds RetrySchedule::waitOfStep(int step) {
@@ -32,6 +31,11 @@ std::chrono::milliseconds RetrySchedule::waitOfStep(int step) {
 }
 
 void RetrySchedule::arm() {
+    // The system bus is asked only once a page has failed, never on the way to a good start.
+    if (!watchesNetwork_) {
+        watchesNetwork_ = true;
+        connect(&NetworkReturn::instance(), &NetworkReturn::networkBack, this, &RetrySchedule::handleNetworkBack);
+    }
     timer_.start(waitOfStep(step_));
     step_ = std::min(step_ + 1, 16);  // long past the longest wait
 }

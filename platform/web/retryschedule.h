@@ -34,6 +34,7 @@ private:
 
     QTimer timer_;
     int step_ = 0;
+    bool watchesNetwork_ = false;
 };
 
 }  // namespace veloro
