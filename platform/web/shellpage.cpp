@@ -23,6 +23,11 @@ bool ShellPage::acceptNavigationRequest(const QUrl& address, NavigationType type
                 QMetaObject::invokeMethod(this, &ShellPage::retryPressed, Qt::QueuedConnection);
             return false;
         }
+        // As a browser's error page and crashed tab: the user's reload loads what the page stands in for.
+        if (isMainFrame && type == NavigationTypeReload && !standsInFor(address).isEmpty()) {
+            QMetaObject::invokeMethod(this, &ShellPage::retryPressed, Qt::QueuedConnection);
+            return false;
+        }
         // The program's own load, or the history's way back to what it loaded.
         return isMainFrame && ownPageOf(address) &&
                (type == NavigationTypeTyped || type == NavigationTypeBackForward || type == NavigationTypeReload);

@@ -16,7 +16,7 @@ public:
     explicit ShellPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
 signals:
-    // The user pressed the button of one of the program's own pages, or reloaded such a page.
+    // The user pressed the button of the unreachable or the crashed page, or reloaded it.
     void retryPressed();
 
 protected:

@@ -75,7 +75,7 @@ TEST(OwnPages, TheUnreachablePageTriesAgainByItself) {
     EXPECT_FALSE(b.browser->showsUnreachablePage());
 }
 
-TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerAndTheButton) {
+TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerTheButtonAndAReload) {
     test::TestApp app;
     Browsing b(app);
     int retries = 0;
@@ -85,6 +85,9 @@ TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerAndTheButton) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 1; }, 30000)) << "the page's own try";
     b.pressButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 2; }, 30000)) << "the button";
+    b.browser->reloadPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 3; }, 30000)) << "the navigation menu's reload";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.showsOwnPage(OwnPage::Unreachable); }, 10000)) << b.browser->url().toString().toStdString();
     EXPECT_TRUE(app.server.paths().empty()) << "the handler loads what it wants";
 }
 
@@ -225,6 +228,12 @@ TEST(OwnPages, AKilledRendererReloadsItsPageThenTheCrashedPageSaysSoAndItsButton
 
     b.pressButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.requestsOf("/page") == 3 && b.shows(page); }, 30000));
+
+    // Dead a third time, within the minute: the navigation menu's reload loads the page, as the button does.
+    ASSERT_TRUE(killRenderer(b.browser));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.showsOwnPage(OwnPage::Crashed); }, 30000));
+    b.browser->reloadPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.requestsOf("/page") == 4 && b.shows(page); }, 30000));
 }
 
 }  // namespace
