@@ -58,10 +58,7 @@ Browser::Browser(SystemServices& system, QWidget* parent)
     setPage(shellPage);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
-    connect(page(), &QWebEnginePage::linkHovered, this, [this](const QString& link) {
-        // The button of a page of the program's own is no address of the service.
-        if (QUrl(link).scheme() != kOwnScheme) emit statusTextChanged(link);
-    });
+    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::statusTextChanged);
     connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);

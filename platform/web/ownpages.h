@@ -2,8 +2,8 @@
 // The program's own pages (loading, unreachable, crashed) come through a scheme of the program's
 // own, "veloro:", served from the page files of the program folder's Html/. The scheme is local:
 // a web page can neither load nor navigate to it, and no browser of the program loads file:.
-// The pages run no script; their button is a link to veloro:retry, a navigation that the browser
-// takes in hand (ShellPage), so it acts only when the user presses it.
+// The pages run no script; their button sends a form to veloro:retry, a navigation that the
+// browser takes in hand (ShellPage), so it acts only when the user presses it.
 
 #include <QByteArray>
 #include <QString>

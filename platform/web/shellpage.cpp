@@ -17,9 +17,9 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePa
 bool ShellPage::acceptNavigationRequest(const QUrl& address, NavigationType type, bool isMainFrame) {
     const QString scheme = address.scheme();
     if (scheme == kOwnScheme) {
-        // The button's link is followed by a click or a key on it alone: the pages run no script.
+        // The button's form is sent by a click or a key on it alone: the pages run no script.
         if (isRetryAddress(address)) {
-            if (isMainFrame && type == NavigationTypeLinkClicked && ownPageOf(url()))
+            if (isMainFrame && type == NavigationTypeFormSubmitted && ownPageOf(url()))
                 QMetaObject::invokeMethod(this, &ShellPage::retryPressed, Qt::QueuedConnection);
             return false;
         }
