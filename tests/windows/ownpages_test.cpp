@@ -75,7 +75,7 @@ TEST(OwnPages, TheUnreachablePageTriesAgainByItself) {
     EXPECT_FALSE(b.browser->showsUnreachablePage());
 }
 
-TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerTheButtonAndAReload) {
+TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerTheButtonItsKeyAndAReload) {
     test::TestApp app;
     Browsing b(app);
     int retries = 0;
@@ -85,8 +85,14 @@ TEST(OwnPages, AHandlerTakesTheRetryFromTheTimerTheButtonAndAReload) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 1; }, 30000)) << "the page's own try";
     b.pressButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 2; }, 30000)) << "the button";
+    // The space bar on the focused button, as on any button.
+    evaluate(b.browser, "document.getElementById('retry').focus()");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.browser->focusProxy() != nullptr; }, 10000));
+    QTest::keyClick(b.browser->focusProxy(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 3; }, 30000)) << "the space bar";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.showsOwnPage(OwnPage::Unreachable); }, 10000));
     b.browser->reloadPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 3; }, 30000)) << "the navigation menu's reload";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retries == 4; }, 30000)) << "the navigation menu's reload";
     EXPECT_TRUE(QTest::qWaitFor([&] { return b.showsOwnPage(OwnPage::Unreachable); }, 10000)) << b.browser->url().toString().toStdString();
     EXPECT_TRUE(app.server.paths().empty()) << "the handler loads what it wants";
 }
