@@ -3,7 +3,6 @@
 #include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
@@ -20,18 +19,14 @@
 #include "platform/web/downloadsaver.h"
 #include "platform/web/fullscreenview.h"
 #include "platform/web/pagemenu.h"
+#include "platform/web/ownpages.h"
+#include "platform/web/retryschedule.h"
+#include "platform/web/shellpage.h"
 #include "platform/web/unreachablepage.h"
 
 namespace veloro {
 
 Q_LOGGING_CATEGORY(webLog, "veloro.web", QtInfoMsg)
-
-namespace {
-QString& ownPagesFolder() {
-    static QString folder;
-    return folder;
-}
-}  // namespace
 
 QUrl addressToUrl(const QString& addressOrPath) {
     if (addressOrPath.startsWith('/')) return QUrl::fromLocalFile(addressOrPath);
@@ -45,11 +40,11 @@ QWebEngineProfile* Browser::sharedProfile() {
         // The viewer picked the video with a click in the shell: its page may start it at once.
         p->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
         p->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-        // The program's own local pages need no other file and nothing from the network. A local
-        // file that a page got saved (a download) is never loaded (mayLoad); were it, it could still
-        // not read other files.
+        // No browser loads a local file (mayLoad, ShellPage); were one loaded, it could read no
+        // other file and reach no server.
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        serveOwnPages(p);
         new DownloadSaver(p);
         // The first request of a persistent profile waits until its stored cookies have been
         // read; asked for now, the reading runs while the windows are built.
@@ -61,8 +56,10 @@ QWebEngineProfile* Browser::sharedProfile() {
     return profile;
 }
 
-Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(parent), system_(system) {
-    setPage(new QWebEnginePage(sharedProfile(), this));
+Browser::Browser(SystemServices& system, QWidget* parent)
+    : QWebEngineView(parent), system_(system), retry_(new RetrySchedule(this)) {
+    auto* shellPage = new ShellPage(sharedProfile(), this);
+    setPage(shellPage);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
     connect(page(), &QWebEnginePage::linkHovered, this, &Browser::handleLinkHovered);
@@ -70,15 +67,10 @@ Browser::Browser(SystemServices& system, QWidget* parent) : QWebEngineView(paren
     connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
     connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
     connect(page(), &QWebEnginePage::loadingChanged, this, &Browser::handleLoadingChanged);
-    connect(page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) {
-        // The notice's button: the program loads the address again, through its own check.
-        if (!isUnreachablePage(url()) || !isRetryPress(title)) return;
-        if (retryHandler_) {
-            retryHandler_();
-        } else {
-            navigate(failedAddressOf(url()));
-        }
-    });
+    connect(shellPage, &ShellPage::retryPressed, this, &Browser::handleRetryPressed);
+    connect(retry_, &RetrySchedule::due, this, &Browser::retryUnreachable);
+    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { handleRenderProcessEnded(status); });
 }
 
 bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
@@ -89,18 +81,11 @@ Browser::~Browser() {
     delete fullScreen_;
 }
 
-void Browser::setOwnPagesFolder(const QString& folder) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    ownPagesFolder() = canonical.isEmpty() ? QString() : canonical + '/';
-}
-
 bool Browser::mayLoad(const QUrl& address) {
     if (address.scheme() == QLatin1StringView("http") || address.scheme() == QLatin1StringView("https"))
         return address.isValid() && isWebAddress(address.toString(QUrl::FullyEncoded).toStdString());
     if (address == QUrl(QStringLiteral("about:blank"))) return true;
-    if (!address.isLocalFile() || !address.host().isEmpty() || ownPagesFolder().isEmpty()) return false;
-    const QFileInfo file(address.toLocalFile());
-    return file.isFile() && file.canonicalFilePath().startsWith(ownPagesFolder());
+    return ownPageOf(address).has_value();
 }
 
 void Browser::navigate(const QString& addressOrPath) {
@@ -164,22 +149,76 @@ void Browser::showUnreachablePage(const QString& serviceAddress) {
     if (unreachable.isEmpty()) return;
     showsUnreachablePage_ = true;
     navigate(unreachable.toString(QUrl::FullyEncoded));
+    retryAddress_ = serviceAddress;
+    retry_->arm();
 }
 
 void Browser::handleLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         ++navigations_;
         showsUnreachablePage_ = isUnreachablePage(info.url());
+        // Only the program's own showing of the page tries again by itself; from history it waits
+        // for a press.
+        if (!showsUnreachablePage_) retry_->disarm();
         return;
     }
+    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !ownPageOf(info.url())) retry_->restart();
     const QUrl unreachable = unreachablePageFor(info);
     if (unreachable.isEmpty()) return;
     showsUnreachablePage_ = true;
+    showUnreachablePageLater(unreachable);
+}
+
+void Browser::showUnreachablePageLater(const QUrl& unreachable) {
     // Not inside the engine's report of the failed load, and not over a page asked for since.
     QMetaObject::invokeMethod(
         this,
         [this, unreachable, navigations = navigations_] {
-            if (navigations == navigations_) navigate(unreachable.toString(QUrl::FullyEncoded));
+            if (navigations != navigations_) return;
+            navigate(unreachable.toString(QUrl::FullyEncoded));
+            retryAddress_ = standsInFor(unreachable);
+            retry_->arm();
+        },
+        Qt::QueuedConnection);
+}
+
+void Browser::handleRetryPressed() {
+    const QString address = standsInFor(url());
+    if (ownPageOf(url()) == OwnPage::Unreachable) {
+        retryAddress_ = address;
+        retryUnreachable();
+    } else {
+        navigate(address);
+    }
+}
+
+void Browser::retryUnreachable() {
+    retry_->disarm();
+    if (retryHandler_) {
+        retryHandler_();
+    } else {
+        navigate(retryAddress_);
+    }
+}
+
+void Browser::handleRenderProcessEnded(int terminationStatus) {
+    if (terminationStatus == QWebEnginePage::NormalTerminationStatus) return;
+    // The page it showed: for the crashed page itself, the page it stands in for.
+    const QUrl shown = ownPageOf(url()) == OwnPage::Crashed ? QUrl(standsInFor(url())) : url();
+    if (shown.isEmpty()) return;  // nothing loaded yet (a warmed-up page): the next load starts a renderer
+    constexpr qint64 kSoonMs = 60000;
+    const bool again = lastRendererEnd_.isValid() && lastRendererEnd_.elapsed() < kSoonMs;
+    lastRendererEnd_.start();
+    qCWarning(webLog, "the page's process ended (%d)%s: %s", terminationStatus,
+              again ? ", the second time within a minute" : "", shown.toString(QUrl::FullyEncoded).toUtf8().constData());
+    // Not inside the engine's report; the load starts a new renderer.
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown, again] {
+            if (again)
+                navigate(ownPageAddress(OwnPage::Crashed, shown).toString(QUrl::FullyEncoded));
+            else
+                reload();
         },
         Qt::QueuedConnection);
 }

@@ -8,9 +8,14 @@
 // folder.
 //
 // What the program itself loads into a browser is a web address, about:blank or one of the
-// program's own local pages; anything else (another local file, data:, javascript:, any other
-// scheme) is not loaded. A page's own navigation is the engine's to judge.
+// program's own pages (veloro:); anything else (a local file, data:, javascript:, any other
+// scheme) is not loaded. What a page navigates to is judged by ShellPage.
+//
+// A page of the service's server that cannot be reached is replaced by the unreachable page, which
+// tries again by itself (RetrySchedule). A page whose renderer process dies is loaded again; dying
+// again within a minute, the crashed page says so, with a button that loads it again.
 
+#include <QElapsedTimer>
 #include <functional>
 
 #include <QLoggingCategory>
@@ -28,6 +33,7 @@ namespace veloro {
 Q_DECLARE_LOGGING_CATEGORY(webLog)
 
 class FullScreenView;
+class RetrySchedule;
 class SystemServices;
 
 // Decides a page's request for a new window: true when the program takes it (it opens a
@@ -41,7 +47,7 @@ public:
     explicit Browser(SystemServices& system, QWidget* parent = nullptr);
     ~Browser() override;
 
-    // An address, or the path of a local file; one that mayLoad refuses is not loaded.
+    // An address; one that mayLoad refuses is not loaded.
     void navigate(const QString& addressOrPath);
     void navigate(const std::string& addressOrPath) { navigate(QString::fromStdString(addressOrPath)); }
     void goBack() { back(); }
@@ -61,11 +67,8 @@ public:
     // The profile every browser of the program shares: cookies and cache last between runs.
     static QWebEngineProfile* sharedProfile();
 
-    // The folder of the program's own local pages (the program folder's Html/). Until it is
-    // set, no local file loads.
-    static void setOwnPagesFolder(const QString& folder);
     // Whether the program may load the address into a browser: http or https with a host,
-    // about:blank, or a file inside the own pages' folder (links resolved).
+    // about:blank, or one of the program's own pages.
     static bool mayLoad(const QUrl& address);
 
     // The page's own full screen is on.
@@ -109,6 +112,10 @@ private:
     void handleFullScreenRequest(QWebEngineFullScreenRequest request);
     void handleLinkHovered(const QString& link);
     void handleLoadingChanged(const QWebEngineLoadingInfo& info);
+    void showUnreachablePageLater(const QUrl& unreachable);
+    void handleRetryPressed();
+    void retryUnreachable();
+    void handleRenderProcessEnded(int terminationStatus);
 
     SystemServices& system_;
     QPointer<FullScreenView> fullScreen_;
@@ -116,7 +123,10 @@ private:
     bool showsUnreachablePage_ = false;
     unsigned navigations_ = 0;  // asked for by the program or begun by a page
     NewWindowPolicy newWindowPolicy_;
+    RetrySchedule* retry_;
+    QString retryAddress_;  // the address the unreachable page stands in for
     std::function<void()> retryHandler_;
+    QElapsedTimer lastRendererEnd_;
 };
 
 // An HTML view: a browser that shows one page and offers no menu of its own.

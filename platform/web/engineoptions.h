@@ -7,6 +7,9 @@
 namespace veloro {
 
 void prepareBrowserEngine();
+// The part of it that every browser of the program needs to be safe, window tests included: the
+// scheme of the program's own pages, and the engine without the File System Access pickers.
+void prepareBrowserPages();
 
 // Whether the device folder (/dev) holds a GPU's render node or an NVIDIA device: without
 // one, OpenGL can only be Mesa's software rasterizer.

@@ -1,44 +1,27 @@
 #include "platform/web/unreachablepage.h"
 
-#include <QStringList>
-#include <QUrlQuery>
 #include <QWebEngineLoadingInfo>
 
-#include "platform/web/webtexts.h"
+#include "platform/web/ownpages.h"
 
 namespace veloro {
 namespace {
 
-constexpr WebText kTitle = {"无法连接到服务", "無法連線到服務", "The service cannot be reached"};
-constexpr WebText kText = {"请检查网络连接，稍后再试。", "請檢查網路連線，稍後再試。",
-                           "Check the network connection and try again."};
-constexpr WebText kRetry = {"重试", "重試", "Try again"};
-constexpr WebText kPageLanguage = {"zh-CN", "zh-TW", "en"};
-// What the page's title becomes at each press of its button, followed by the press's number.
-constexpr QLatin1StringView kRetryTitle("veloro:retry:");
-
-struct Setup {
-    QUrl page;
-    QString serviceAddress;
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
+QString& serviceAddress() {
+    static QString address;
+    return address;
 }
 
 bool isServicePage(const QUrl& address) {
-    const QString& service = setup().serviceAddress;
+    const QString& service = serviceAddress();
     return !service.isEmpty() && address.toString(QUrl::FullyEncoded).startsWith(service);
 }
 
 }  // namespace
 
-void setUnreachablePage(const QString& pageFile, const QString& serviceAddress) {
-    const bool on = !pageFile.isEmpty() && !serviceAddress.isEmpty();
-    setup().page = on ? QUrl::fromLocalFile(pageFile) : QUrl();
+void setUnreachablePage(const QString& service) {
     // Compared in the form the engine reports addresses in.
-    setup().serviceAddress = on ? QUrl(serviceAddress).toString(QUrl::FullyEncoded) : QString();
+    serviceAddress() = service.isEmpty() ? QString() : QUrl(service).toString(QUrl::FullyEncoded);
 }
 
 QUrl unreachablePageFor(const QWebEngineLoadingInfo& info) {
@@ -48,32 +31,11 @@ QUrl unreachablePageFor(const QWebEngineLoadingInfo& info) {
     return unreachablePageFor(info.url());
 }
 
-QUrl unreachablePageFor(const QUrl& serviceAddress) {
-    if (setup().page.isEmpty() || !isServicePage(serviceAddress)) return {};
-    // Every value fully percent-encoded, so that the page reads back what was put in ("+" and "&"
-    // of an address included).
-    QStringList items;
-    auto add = [&items](const char* name, const QString& value) {
-        items << QLatin1StringView(name) + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    };
-    add("title", webText(kTitle));
-    add("text", webText(kText));
-    add("retry", webText(kRetry));
-    add("lang", webText(kPageLanguage));
-    add("address", serviceAddress.toString(QUrl::FullyEncoded));
-    QUrl page = setup().page;
-    page.setQuery(items.join('&'), QUrl::StrictMode);
-    return page;
+QUrl unreachablePageFor(const QUrl& address) {
+    if (!isServicePage(address)) return {};
+    return ownPageAddress(OwnPage::Unreachable, address);
 }
 
-bool isUnreachablePage(const QUrl& address) {
-    return !setup().page.isEmpty() && address.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == setup().page;
-}
-
-bool isRetryPress(const QString& title) { return title.startsWith(kRetryTitle); }
-
-QString failedAddressOf(const QUrl& unreachablePage) {
-    return QUrlQuery(unreachablePage).queryItemValue(QStringLiteral("address"), QUrl::FullyDecoded);
-}
+bool isUnreachablePage(const QUrl& address) { return ownPageOf(address) == OwnPage::Unreachable; }
 
 }  // namespace veloro

@@ -1,6 +1,6 @@
 #pragma once
-// The texts that the browsers show by themselves (the full-screen notice, a refused download),
-// in the interface language in force.
+// The texts that the browsers show by themselves (the full-screen notice, a refused download, the
+// program's own pages), in the interface language in force.
 
 #include <QString>
 #include <functional>
@@ -26,6 +26,14 @@ inline constexpr WebText kDownloadRefused = {"已阻止下载", "已阻止下載
 inline constexpr WebText kDownloadRefusedBody = {"此网页未经点击试图下载多个文件：%1",
                                                  "此網頁未經點擊試圖下載多個檔案：%1",
                                                  "This page tried to download several files without a click: %1"};
+inline constexpr WebText kUnreachableTitle = {"无法连接到服务", "無法連線到服務", "The service cannot be reached"};
+inline constexpr WebText kUnreachableText = {"请检查网络连接，稍后再试。", "請檢查網路連線，稍後再試。",
+                                             "Check the network connection and try again."};
+inline constexpr WebText kUnreachableRetry = {"重试", "重試", "Try again"};
+inline constexpr WebText kCrashedTitle = {"网页已停止运行", "網頁已停止運作", "The page stopped"};
+inline constexpr WebText kCrashedText = {"显示此网页的进程意外结束。", "顯示此網頁的處理程序意外結束。",
+                                         "The process that showed this page ended unexpectedly."};
+inline constexpr WebText kCrashedRetry = {"重新加载", "重新載入", "Reload"};
 }  // namespace webtexts
 
 }  // namespace veloro

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/web/ownpages.h"
 #include "platform/ui/window.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/recordingservices.h"
@@ -21,16 +22,9 @@
 namespace veloro {
 namespace {
 
-// The program's own pages for one test.
-struct OwnPages {
-    explicit OwnPages(const std::string& folder) { Browser::setOwnPagesFolder(QString::fromStdString(folder)); }
-    ~OwnPages() { Browser::setOwnPagesFolder(QString()); }
-};
-
-const std::string kLoadingPage = std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html";
+const QString kLoadingPage = ownPageAddress(OwnPage::Loading).toString();
 
 TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
-    OwnPages own(std::string(VELORO_PROGRAM_FOLDER) + "/Html");
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;
     auto* browser = new Browser(system, &window);
@@ -48,7 +42,6 @@ TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
 }
 
 TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
-    OwnPages own(std::string(VELORO_PROGRAM_FOLDER) + "/Html");
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;
     auto* browser = new Browser(system, &window);
@@ -65,51 +58,39 @@ TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
     browser->show();
     EXPECT_EQ(browser->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 2; }, 30000));
-    EXPECT_EQ(browser->url(), QUrl::fromLocalFile(QString::fromStdString(kLoadingPage)));
+    EXPECT_EQ(browser->url(), QUrl(kLoadingPage));
 }
 
-// What the program itself loads: web addresses, about:blank and the files of its own pages'
-// folder, links resolved; nothing else, however it is written.
+// What the program itself loads: web addresses, about:blank and its own pages; nothing else,
+// however it is written, and no local file at all, not even its own pages' files.
 TEST(Browser, TheProgramLoadsWebAddressesAboutBlankAndItsOwnPagesAlone) {
-    test::TempDir dir;
-    std::filesystem::create_directories(dir.file("Html/sub"));
-    std::filesystem::create_directories(dir.file("Html2"));
-    for (const char* f : {"Html/Loading.html", "Html/sub/Error.html", "Html2/x.html", "secret.html"})
-        writeFileAtomically(dir.file(f), "<html></html>");
-    std::filesystem::create_symlink(dir.file("secret.html"), dir.file("Html/link.html"));
-    OwnPages own(dir.file("Html"));
-    auto file = [&](const char* f) { return QUrl::fromLocalFile(QString::fromStdString(dir.file(f))); };
+    const QString shipped = QString::fromStdString(std::string(VELORO_PROGRAM_FOLDER) + "/Html/Loading.html");
     for (const QUrl& yes : {QUrl("http://127.0.0.1:8731/"), QUrl("https://video.example/a b"), QUrl("HTTP://VIDEO.EXAMPLE/"),
-                            QUrl("about:blank"), file("Html/Loading.html"), file("Html/sub/Error.html"),
-                            file("Html/sub/../Loading.html")})
+                            QUrl("about:blank"), ownPageAddress(OwnPage::Loading),
+                            ownPageAddress(OwnPage::Unreachable, QUrl("http://127.0.0.1:1/a?b=c&d")),
+                            ownPageAddress(OwnPage::Crashed, QUrl("https://video.example/"))})
         EXPECT_TRUE(Browser::mayLoad(yes)) << yes.toString().toStdString();
-    for (const QUrl& no : {file("secret.html"), file("Html/link.html"), file("Html/../secret.html"), file("Html2/x.html"),
-                           file("Html/missing.html"), file("Html/sub"), file("Html"),
-                           QUrl("file://host.example" + QString::fromStdString(dir.file("Html/Loading.html")))})
+    for (const QUrl& no : {QUrl::fromLocalFile(shipped), QUrl("veloro:retry"), QUrl("veloro:other"), QUrl("veloro:"),
+                           QUrl("veloro://loading"), QUrl("veloro:/loading"), QUrl("VELORO:settings")})
         EXPECT_FALSE(Browser::mayLoad(no)) << no.toString().toStdString();
     // Addresses as navigate takes them: the texts of a status bar, a server page or a page's request.
     for (const char* no : {"smb://share.example/public/run.desktop", "sftp://host.example/", "nfs://host.example/export",
                            "apt:evil-package", "vscode://file/etc/passwd", "help:gnome-help", "view-source:file:///etc/passwd",
                            "view-source:http://a/", "mailto:a@example.test?attach=/etc/shadow", "javascript:alert(1)",
                            "data:text/html,<script>x</script>", "file:///etc/passwd", "FILE:///etc/passwd", "/etc/passwd",
-                           "about:version", "about:blank#x", "chrome://settings", "qrc:/x.html", "ftp://a/",
+                           "about:version", "about:blank#x", "chrome://settings", "qrc:/x.html", "qrc:///", "ftp://a/",
                            "tencent://message/?uin=1", "games/index.html", "http://", "http:///etc/passwd", " ", ""})
         EXPECT_FALSE(Browser::mayLoad(addressToUrl(QString::fromUtf8(no)))) << no;
-    for (const char* yes : {"HTTP://VIDEO.EXAMPLE/", "http://video.example/a b", "https://video.example/影音"})
+    EXPECT_FALSE(Browser::mayLoad(addressToUrl(shipped)));
+    for (const char* yes : {"HTTP://VIDEO.EXAMPLE/", "http://video.example/a b", "https://video.example/影音", "veloro:loading"})
         EXPECT_TRUE(Browser::mayLoad(addressToUrl(QString::fromUtf8(yes)))) << yes;
-
-    OwnPages none(QString().toStdString());
-    EXPECT_FALSE(Browser::mayLoad(file("Html/Loading.html"))) << "no own pages before the folder is set";
 }
 
 TEST(Browser, ARefusedAddressIsNeverLoaded) {
     test::TempDir dir;
-    std::filesystem::create_directories(dir.file("Html"));
-    writeFileAtomically(dir.file("Html/Loading.html"), "<html><body>own</body></html>");
     test::PageServer server;
     // A local page a page got saved: were it loaded, it would report to the server.
     writeFileAtomically(dir.file("evil.html"), "<html><body><img src='" + server.base() + "stolen'></body></html>");
-    OwnPages own(dir.file("Html"));
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;
     auto* browser = new Browser(system, &window);
@@ -120,10 +101,10 @@ TEST(Browser, ARefusedAddressIsNeverLoaded) {
                                        std::string("javascript:location='file://") + dir.file("evil.html") + "'"})
         browser->navigate(refused);
     // The own page after them is the first thing the browser loads.
-    browser->navigate(dir.file("Html/Loading.html"));
+    browser->navigate(kLoadingPage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
     EXPECT_EQ(started.count(), 1);
-    EXPECT_EQ(browser->url(), QUrl::fromLocalFile(QString::fromStdString(dir.file("Html/Loading.html"))));
+    EXPECT_EQ(browser->url(), QUrl(kLoadingPage));
     EXPECT_TRUE(server.requests().empty());
 }
 

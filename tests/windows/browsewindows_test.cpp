@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include "platform/web/ownpages.h"
 #include "tests/support/control.h"
 #include "tests/support/designcheck.h"
 #include "tests/support/switchbodies.h"
@@ -63,7 +64,7 @@ protected:
         return app.windows.open<SecondAppWindow>(WindowRegistry::Mode::Modeless, app.ctx, requested);
     }
     QString page() const { return QString::fromStdString(app.server.base() + "page.html"); }
-    QString loadingPage() const { return QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))).toString(); }
+    QString loadingPage() const { return ownPageAddress(OwnPage::Loading).toString(); }
     test::TestApp app;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/ui/windowregistry.h"
+#include "platform/web/engineoptions.h"
 #include "tests/support/screens.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 #ifdef VELORO_TEST_SCALE_FACTOR
     qputenv("QT_SCALE_FACTOR", VELORO_TEST_SCALE_FACTOR);
 #endif
+    veloro::prepareBrowserPages();
     QApplication app(argc, argv);
     std::filesystem::remove(screens);
     app.setQuitOnLastWindowClosed(false);

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 
 #include "platform/system/files.h"
+#include "platform/web/ownpages.h"
 #include "tests/support/control.h"
 #include "tests/support/messageboxes.h"
 #include "core/pagetable.h"
@@ -186,7 +187,7 @@ TEST_F(StartUp, TheLoadingPageCoversTheBrowserUntilTheStartPageHasCompleted) {
     EXPECT_FALSE(browser->isVisible());
     EXPECT_TRUE(loading->isVisible());
     EXPECT_EQ(loading->geometry(), QRect(0, 28, 984, 596));
-    EXPECT_EQ(loading->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(app.ctx.file("Html/Loading.html"))));
+    EXPECT_EQ(loading->page()->requestedUrl(), ownPageAddress(OwnPage::Loading));
     EXPECT_EQ(browser->page()->requestedUrl().toString().toStdString(), app.server.base());
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->isVisible(); }, 30000));
     EXPECT_FALSE(loading->isVisible());

@@ -4,10 +4,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 #include <QWebEnginePage>
 
 #include "platform/web/browser.h"
+#include "platform/web/ownpages.h"
 #include "platform/web/unreachablepage.h"
 #include "platform/ui/window.h"
 #include "tests/support/control.h"
@@ -115,8 +115,7 @@ TEST(UnreachablePage, TheMainWindowShowsItWhenTheStartUpSwitchFindsNoServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return isUnreachablePage(browser->url()) && !browser->page()->isLoading(); }, 30000));
     EXPECT_TRUE(browser->isVisible());
     EXPECT_EQ(shownText(browser, "title"), QStringLiteral("The service cannot be reached"));
-    EXPECT_EQ(QUrlQuery(browser->url()).queryItemValue(QStringLiteral("address"), QUrl::FullyDecoded),
-              QString::fromStdString(service));
+    EXPECT_EQ(standsInFor(browser->url()), QString::fromStdString(service));
     setUpBrowsers(app.ctx);
 }
 
