@@ -201,6 +201,10 @@ void Browser::retryUnreachable() {
     }
 }
 
+void Browser::retryFailed() {
+    if (showsUnreachablePage_) retry_->arm();
+}
+
 void Browser::handleRenderProcessEnded(int terminationStatus) {
     if (terminationStatus == QWebEnginePage::NormalTerminationStatus) return;
     // The page it showed: for the crashed page itself, the page it stands in for.

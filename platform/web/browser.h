@@ -81,6 +81,9 @@ public:
     // Where the unreachable page's retry goes (its button, its own timer, the network's return):
     // without a handler the browser loads the failed address again; a handler takes it instead.
     void setRetryHandler(std::function<void()> handler) { retryHandler_ = std::move(handler); }
+    // The handler's try found the address still unreachable: the page tries again after the next,
+    // longer wait.
+    void retryFailed();
 
     // A request that the policy does not take goes to the user's web browser when the user asked
     // for it (a click or a key, not a page's script alone) and its address is a web address

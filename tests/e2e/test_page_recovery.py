@@ -136,8 +136,13 @@ class RetryByItselfTest(NoticeChecks, MainWindowChecks, ShellTestCase):
         shell = self.start_shell()
         window = self.wait_for_main_window(shell)
         self.wait_for_notice(shell, window, "the unreachable page")
+        # The page's first try finds the service still down (the start-up switch asked again): the
+        # page waits, and tries once more, later, by itself.
+        switch_failed = f"veloro.fetch: http://127.0.0.1:{self.port}/ads/ksqd.html failed after "
+        wait_until(lambda: shell.output().count(switch_failed) >= 2, timeout=30,
+                   what="the start-up switch asked again by the page's first try")
         server = self.enterContext(ScenarioServer(dict(LOCAL, **{"/": START_PAGE}), port=self.port))
-        # No press: the page's own try, a few seconds on.
+        # No press: the page's own next try.
         wait_for_start_page(shell, window, timeout=60)
         self.assertIn("/", server.targets())
         self.close_and_expect_exit(shell, window)

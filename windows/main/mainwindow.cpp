@@ -102,8 +102,11 @@ void MainWindow::showDesignLook() {
 }
 
 void MainWindow::showServiceUnreachable(const std::string& startPageAddress) {
-    // Told again after a retry that found no server either: the page goes on as it is.
-    if (retryToSession_) return;
+    // Told again after a retry that found no server either: the page stays, and tries again later.
+    if (retryToSession_) {
+        mainBrowser_->retryFailed();
+        return;
+    }
     retryToSession_ = true;
     mainBrowser_->setRetryHandler([this] { ctx.session.retryStartUp(); });
     startPageHeld_ = false;
