@@ -160,7 +160,7 @@ TEST_F(StartUp, TheLoadingPageCoversTheBrowserFromTheFirstFrameUntilTheStartUpDe
         // Before the switch has answered: the loading page over the browser area, never a flat body.
         EXPECT_TRUE(loading->isVisible()) << mode;
         EXPECT_EQ(loading->geometry(), QRect(0, 28, 984, 596)) << mode;
-        EXPECT_EQ(loading->page()->requestedUrl(), QUrl::fromLocalFile(QString::fromStdString(fresh.ctx.file("Html/Loading.html"))));
+        EXPECT_EQ(loading->page()->requestedUrl(), ownPageAddress(OwnPage::Loading));
         slow.answerNext(mode);
         slow.answerAll("");
         EXPECT_TRUE(loading->isVisible()) << mode;
