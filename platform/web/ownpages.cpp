@@ -9,6 +9,7 @@
 #include <QWebEngineUrlScheme>
 #include <array>
 
+#include "platform/system/pagecolours.h"
 #include "platform/web/webtexts.h"
 
 namespace veloro {
@@ -111,7 +112,8 @@ QByteArray ownPageBytes(OwnPage page) {
     // The page files are small; a larger one is not a page of ours.
     constexpr qint64 kMaxBytes = 1 << 20;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes) return {};
-    QString text = QString::fromUtf8(file.readAll());
+    // The skin's colours first: the texts filled in after them may hold anything.
+    QString text = QString::fromStdString(fillPaletteColours(file.readAll().toStdString()));
     for (const FillIn& fill : kind->fillIns)
         if (*fill.name) text.replace(QStringLiteral("{{%1}}").arg(QLatin1StringView(fill.name)), webText(fill.text).toHtmlEscaped());
     return text.toUtf8();

@@ -137,7 +137,10 @@ class SidePopupTest(MainWindowChecks, ShellTestCase):
 
 
 class TextAdvertisementTest(MainWindowChecks, ShellTestCase):
-    ADDRESS = "http://example.test/promo?x=1&y=二 三"
+    # A Chinese character stands in an address as it is; a blank only escaped. The desktop's opener
+    # gets the address as the web writes it.
+    ADDRESS = "http://example.test/promo?x=1&y=二%20三"
+    OPENED = "http://example.test/promo?x=1&y=%E4%BA%8C%20%E4%B8%89"
     plain_span = range(826, 846)  # between the advertisement and the options button
 
     def setUp(self):
@@ -156,7 +159,7 @@ class TextAdvertisementTest(MainWindowChecks, ShellTestCase):
                       for x in range(lx, lx + lw) for y in range(ly, ly + lh))
         self.assertLessEqual(closest[0], 12, f"no pixel of the advertisement in RGB{AD_COLOUR}: closest {closest}")
         shell.click(window, lx + 20, ly + lh // 2)
-        wait_until(lambda: self.folder.opened_links() == [self.ADDRESS], 10, "the link opener to get the address",
+        wait_until(lambda: self.folder.opened_links() == [self.OPENED], 10, "the link opener to get the address",
                    detail=lambda: self.folder.opened_links())
         self.assertEqual(self.server.count("/ads/ads1dz.html"), 1)
         self.close_and_expect_exit(shell, window)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "palette.h"
 #include "platform/ui/window.h"
 #include "platform/web/browser.h"
 #include "platform/web/ownpages.h"
@@ -240,6 +241,18 @@ TEST(OwnPages, AKilledRendererReloadsItsPageThenTheCrashedPageSaysSoAndItsButton
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.showsOwnPage(OwnPage::Crashed); }, 30000));
     b.browser->reloadPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.requestsOf("/page") == 4 && b.shows(page); }, 30000));
+}
+
+TEST(OwnPages, TheirColoursAreTheSkinsPalette) {
+    test::TestApp app;
+    const palette::Colour& accent = palette::kAccent;
+    const QByteArray accentCss = QString::asprintf("#%02x%02x%02x", accent.red, accent.green, accent.blue).toLatin1();
+    for (OwnPage page : {OwnPage::Loading, OwnPage::Unreachable, OwnPage::Crashed}) {
+        const QByteArray bytes = ownPageBytes(page);
+        ASSERT_FALSE(bytes.isEmpty()) << int(page);
+        EXPECT_FALSE(bytes.contains("{{")) << int(page) << ": every name filled in";
+        EXPECT_TRUE(bytes.contains(accentCss)) << int(page);
+    }
 }
 
 }  // namespace
