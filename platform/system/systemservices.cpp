@@ -192,7 +192,9 @@ void DesktopServices::registerAutostart(const std::string& name, const std::stri
     std::string path = autostartEntryPath(name);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) + "\nExec=" + quoteExecArgument(command) +
+    // TryExec makes the session skip the entry once the program is gone (a package removed).
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) +
+                        "\nTryExec=" + escapeDesktopString(command) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
     writeFileAtomically(path, entry);
 }

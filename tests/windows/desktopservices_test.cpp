@@ -175,6 +175,7 @@ TEST_F(Desktop, AutostartEntryIsOneFileAndRemovingTwiceIsHarmless) {
     std::string text = readWholeFile(entry);
     EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/Veloro Shell/veloro\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=/opt/Veloro Shell/veloro\n"), std::string::npos) << text;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("config/autostart")),
                             std::filesystem::directory_iterator()),
               1);
@@ -190,6 +191,8 @@ TEST_F(Desktop, ExecQuotingKeepsReservedCharactersLiteral) {
     EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("Exec=\"/srv/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e%%f/veloro\"\n"),
               std::string::npos)
         << readWholeFile(dir.file("config/autostart/veloro.desktop"));
+    EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("\nTryExec=/srv/a\"b$c`d\\\\e%f/veloro\n"),
+              std::string::npos);
 }
 
 int run(const QString& program, const QStringList& args, QString* output = nullptr) {
