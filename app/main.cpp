@@ -21,6 +21,7 @@
 #include "windows/main/sessionwindows.h"
 
 Q_LOGGING_CATEGORY(fetchLog, "veloro.fetch", QtWarningMsg)
+Q_LOGGING_CATEGORY(configLog, "veloro.config", QtWarningMsg)
 
 namespace {
 
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
-    veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder);
+    veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder, [](const std::string& path, const std::string& reason) {
+        qCWarning(configLog, "%s cannot be written (%s): the settings of this run are kept until it ends", path.c_str(),
+                  reason.c_str());
+    });
     // The replies come back through the event loop, to the procedure that asked.
     veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
         QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);

@@ -426,16 +426,14 @@ void Session::applySettings(const SettingsChoices& choices, const std::string& e
     // The entry is registered or removed at every run, changed or not: it follows the box.
     const std::string program = programFolder_ + "/" + executableName;
     writeTicked(config_, Setting::Start, choices.autoStart);
-    if (choices.autoStart) {
-        system_.registerAutostart(executableName, program);
-    } else {
-        system_.removeAutostart(executableName);
-    }
+    const bool entryStored =
+        choices.autoStart ? system_.registerAutostart(executableName, program) : system_.removeAutostart(executableName);
     writeTicked(config_, Setting::Tray, choices.closeToTray);
     for (size_t i = 0; i < choices.renderers.size(); ++i)
         if (choices.renderers[i]) writeSetting(config_, Setting::Rendering, static_cast<int>(i + 1));
     system_.setScreenSaver(!choices.screenSaverOff);
     writeTicked(config_, Setting::Screen, choices.screenSaverOff);
+    if ((!entryStored || !config_.saving()) && !std::exchange(toldSettingsNotSaved_, true)) view_.reportSettingsNotSaved();
 
     if (language == values_.OpeningLanguage) return;
     // Every window comes up in the new language only in a new run; this one ends at once,

@@ -188,7 +188,7 @@ std::string DesktopServices::autostartEntryPath(const std::string& name) {
     return userConfigFolder() + "/autostart/" + name + ".desktop";
 }
 
-void DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
+bool DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
     std::string path = autostartEntryPath(name);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -196,12 +196,13 @@ void DesktopServices::registerAutostart(const std::string& name, const std::stri
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) +
                         "\nTryExec=" + escapeDesktopString(command) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
-    writeFileAtomically(path, entry);
+    return writeFileAtomically(path, entry);
 }
 
-void DesktopServices::removeAutostart(const std::string& name) {
+bool DesktopServices::removeAutostart(const std::string& name) {
     std::error_code ec;
     std::filesystem::remove(autostartEntryPath(name), ec);
+    return !ec;
 }
 
 // The screen saver held off two ways: the X server's own saver gets no time-out, and the

@@ -1,6 +1,6 @@
 #pragma once
-// The services of the desktop that the windows call. Results are not reported: each call
-// does its best and returns.
+// The services of the desktop that the windows call. Each call does its best and returns;
+// only the autostart entry's tells whether it was stored.
 
 #include <functional>
 #include <memory>
@@ -25,9 +25,10 @@ public:
     virtual void openSupportLink(const std::string& link, std::function<void(bool handled)> done) = 0;
     // Starts a program file with no arguments, without waiting for it.
     virtual void startProgram(const std::string& path) = 0;
-    // Automatic start at logon; registering a name again leaves one entry.
-    virtual void registerAutostart(const std::string& name, const std::string& command) = 0;
-    virtual void removeAutostart(const std::string& name) = 0;
+    // Automatic start at logon; registering a name again leaves one entry. False when the entry
+    // could not be written or removed.
+    virtual bool registerAutostart(const std::string& name, const std::string& command) = 0;
+    virtual bool removeAutostart(const std::string& name) = 0;
     // Off holds the desktop's screen saver off until it is switched on again or the program
     // ends; nothing of it is saved.
     virtual void setScreenSaver(bool on) = 0;
@@ -50,8 +51,8 @@ public:
     void openLink(const std::string& link) override;
     void openSupportLink(const std::string& link, std::function<void(bool handled)> done) override;
     void startProgram(const std::string& path) override;
-    void registerAutostart(const std::string& name, const std::string& command) override;
-    void removeAutostart(const std::string& name) override;
+    bool registerAutostart(const std::string& name, const std::string& command) override;
+    bool removeAutostart(const std::string& name) override;
     void setScreenSaver(bool on) override;
     void trimWorkingSet() override;
     void endProcess() override;

@@ -134,6 +134,7 @@ public:
     }
     void showSettingsProgramName(const std::string& name) override { add("settings name " + name); }
     void reportNoSupportHandler(const std::string& account) override { add("no support handler " + account); }
+    void reportSettingsNotSaved() override { add("settings not saved"); }
 };
 
 class SessionTest : public ::testing::Test {
@@ -756,6 +757,36 @@ TEST_F(Apply, EveryRunRegistersOrRemovesAgain) {
     dialog.applySettings({}, "veloro");
     dialog.applySettings({.autoStart = true}, "veloro");
     EXPECT_EQ(services.autostartCalls, (Texts{"remove veloro", "remove veloro", "register veloro " + dir.path() + "/veloro"}));
+}
+
+TEST_F(Apply, SavedChoicesTellNothing) {
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{});
+}
+
+TEST_F(Apply, AnAutostartEntryThatCannotBeWrittenIsToldOnceInTheRun) {
+    services.autostartStored = false;
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{"settings not saved"});
+    EXPECT_EQ(config.read("Start"), "0") << "the other choices are stored all the same";
+}
+
+TEST_F(Apply, SettingsKeptInMemoryAloneAreToldOnceInTheRun) {
+    // A folder in the file's place: the first write cannot replace it, and the values go on in memory.
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    std::filesystem::create_directory(dir.file("elsewhere/Config.ini"));
+    ConfigStore unsaved(dir.file("elsewhere"));
+    Session run{dir.path(), unsaved, pages, services, view};
+    run.settingsOpened();
+    run.applySettings({.autoStart = true, .closeToTray = true}, "veloro");
+    run.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{"settings not saved"});
+    EXPECT_FALSE(unsaved.saving());
+    EXPECT_EQ(unsaved.read("Tray"), "2") << "the run goes on with the last choices";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("elsewhere/Config.ini")));
 }
 
 TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
