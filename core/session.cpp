@@ -49,6 +49,7 @@ void Session::enqueue(Task<> procedure) {
 void Session::endRun() {
     ending_ = true;
     queue_.clear();
+    system_.runEnding();
 }
 
 Session::Runner Session::runQueue() {
@@ -165,6 +166,7 @@ Task<> Session::startUpSteps() {
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
             // The process ends here: nothing asked for meanwhile runs.
+            endRun();
             view_.hideMainWindow();
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");

@@ -318,6 +318,8 @@ void DesktopServices::trimWorkingSet() {
     residentPages_ = residentPages();
 }
 
+void DesktopServices::runEnding() { ShellInstance::release(); }
+
 void DesktopServices::endProcess() {
     // Ending at once skips the browser engine's shutdown, and its helper processes would live on
     // without their program; they end with it. Programs started detached are not below this one.

@@ -34,6 +34,9 @@ public:
     virtual void setScreenSaver(bool on) = 0;
     // Gives the memory that the program has freed back to the system.
     virtual void trimWorkingSet() = 0;
+    // The run has begun to end (a message before the end, the exit pop-up, the upgrade): a start
+    // from now on runs a copy of its own.
+    virtual void runEnding() = 0;
     // Ends the process at once with exit code 0. A stand-in in tests may return.
     virtual void endProcess() = 0;
 };
@@ -55,6 +58,7 @@ public:
     bool removeAutostart(const std::string& name) override;
     void setScreenSaver(bool on) override;
     void trimWorkingSet() override;
+    void runEnding() override;
     void endProcess() override;
 
     // $XDG_CONFIG_HOME/autostart/NAME.desktop (see userConfigFolder).

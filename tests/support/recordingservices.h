@@ -20,6 +20,7 @@ public:
     bool autostartStored = true;              // what each autostart call answers
     std::vector<bool> screenSaver;
     int trims = 0;
+    int runEndings = 0;
     int endProcessCalls = 0;
 
     bool networkAvailable() override { return network; }
@@ -39,6 +40,7 @@ public:
     }
     void setScreenSaver(bool on) override { screenSaver.push_back(on); }
     void trimWorkingSet() override { ++trims; }
+    void runEnding() override { ++runEndings; }
     void endProcess() override { ++endProcessCalls; }
 };
 

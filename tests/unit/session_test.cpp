@@ -301,6 +301,7 @@ TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPage
         server.set("ads/qzsj.html", upgrade ? kOnGbk : kOffGbk);
         server.set(std::string(page::kThisVersion), kOnGbk);
         server.hold();
+        Session session{dir.path(), config, pages, system, view};  // a run of its own: an upgrade ends its run
         session.startUp();
         // Every answer but the upgrade check's: the start page and the advertisement wait for it.
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
@@ -561,6 +562,79 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
             EXPECT_FALSE(session.busy()) << c.what;
         }
     }
+}
+
+// The desktop hears that the run ends, in the view's log, before the user meets the end.
+class EndingRecorder : public test::RecordingServices {
+public:
+    explicit EndingRecorder(RecordingView& view) : view_(view) {}
+    void runEnding() override { view_.add("run ending"); }
+
+private:
+    RecordingView& view_;
+};
+
+TEST_F(SessionTest, TheRunSaysItEndsBeforeTheUserMeetsItsEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(Session&, RecordedServer&, EndingRecorder&)> run;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"no network",
+         [](Session& s, RecordedServer&, EndingRecorder& desktop) {
+             desktop.network = false;
+             s.startUp();
+         },
+         {"run ending", "message 提示: 请链接网络后，重新运行本程序！"}},
+        {"the exit pop-up",
+         [](Session& s, RecordedServer& server, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "关";
+             server.set("ads/ttkg.html", kOnGbk);
+             server.set("ads/rjyyqz.html", kOffGbk);
+             s.exit();
+         },
+         {"run ending", "hide main", "close settings", "close about", "open exit",
+          "exit page http://server.test/ads/tuitan.html"}},
+        {"the local mode's exit",
+         [](Session& s, RecordedServer&, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "开";
+             s.exit();
+         },
+         {"run ending", "close main"}},
+        {"the Upgrade command", [](Session& s, RecordedServer&, EndingRecorder&) { s.upgrade(); },
+         {"run ending", "close main"}},
+        {"an exit that ends nothing",
+         [](Session& s, RecordedServer& server, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "关";
+             server.set("ads/ttkg.html", "?");
+             s.exit();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingView log;
+        EndingRecorder desktop(log);
+        RecordedServer steering;
+        ServerPages served{kBase, steering.transport()};
+        Session run{dir.path(), config, served, desktop, log};
+        c.run(run, steering, desktop);
+        EXPECT_EQ(log.done, c.expected);
+    }
+}
+
+TEST_F(SessionTest, AForcedUpgradesMessageComesAfterTheRunSaysItEnds) {
+    RecordingView log;
+    EndingRecorder desktop(log);
+    Session run{dir.path(), config, pages, desktop, log};
+    plainStartUp(kOnGbk);
+    server.set("ads/qzsj.html", kOnGbk);
+    server.set(std::string(page::kThisVersion), kOnGbk);
+    run.startUp();
+    EXPECT_EQ(Texts(log.done.end() - 3, log.done.end()),
+              (Texts{"run ending", "hide main", "message 警告: 程序已经有新版本，请升级！"}));
+    EXPECT_EQ(desktop.endProcessCalls, 1);
 }
 
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {

@@ -96,6 +96,7 @@ public:
     void startProgram(const std::string& path) override { step_.programsStarted.push_back(path); }
     bool registerAutostart(const std::string&, const std::string&) override { return true; }
     bool removeAutostart(const std::string&) override { return true; }
+    void runEnding() override {}
     void setScreenSaver(bool) override {}
     void trimWorkingSet() override {}
     void endProcess() override { step_.processEnded = true; }
