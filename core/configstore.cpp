@@ -1,6 +1,8 @@
 #include "core/configstore.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
@@ -10,6 +12,19 @@
 namespace veloro {
 namespace {
 constexpr std::string_view kSection = "Config";
+constexpr char kHandedOnVariable[] = "VELORO_SETTINGS_KEPT";
+// Well below the limit of one environment string (128 KiB on Linux): a larger file is not handed on.
+constexpr size_t kHandedOnLimit = 64 * 1024;
+
+// The values the copy that started this one kept in memory, taken from the environment, so
+// that the programs this copy starts do not see them.
+std::optional<std::string> takeHandedOnSettings() {
+    const char* handed = std::getenv(kHandedOnVariable);
+    if (!handed) return std::nullopt;
+    std::string bytes(handed);
+    unsetenv(kHandedOnVariable);
+    return bytes;
+}
 
 // A new user's settings: the program folder's, in the language of the user's locale.
 std::string newUsersSettings(const std::string& shipped) {
@@ -25,8 +40,14 @@ ConfigStore::ConfigStore(const std::string& folder, Warning warning)
     : path_(folder + "/Config.ini"), state_(std::make_shared<State>(State{std::move(warning), nullptr})) {}
 
 ConfigStore ConfigStore::forProgram(const std::string& programFolder, Warning warning) {
-    if (folderIsWritable(programFolder)) return ConfigStore(programFolder, std::move(warning));
-    ConfigStore user(userConfigFolder() + "/veloro", std::move(warning));
+    const std::optional<std::string> handedOn = takeHandedOnSettings();
+    const bool own = folderIsWritable(programFolder);
+    ConfigStore user(own ? programFolder : userConfigFolder() + "/veloro", std::move(warning));
+    if (handedOn) {
+        user.keepInMemory(*handedOn, "the run before this one could not write it");
+        return user;
+    }
+    if (own) return user;
     const std::string settings = newUsersSettings(readWholeFile(programFolder + "/Config.ini"));
     // A file of the user's is never replaced; one that cannot be read leaves the run the new user's settings.
     if (!readExistingFile(user.path())) {
@@ -67,6 +88,12 @@ bool ConfigStore::store(std::span<const IniEntry> entries) const {
     }
     state_->memory->setValues(kSection, entries);
     return false;
+}
+
+void ConfigStore::handToSuccessor() const {
+    if (!state_->memory) return;
+    const std::string& bytes = state_->memory->bytes();
+    if (bytes.size() <= kHandedOnLimit && bytes.find('\0') == std::string::npos) setenv(kHandedOnVariable, bytes.c_str(), 1);
 }
 
 void ConfigStore::keepInMemory(std::string bytes, const std::string& reason) const {

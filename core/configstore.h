@@ -37,6 +37,9 @@ public:
 
     // False once the values live in memory alone: what is written now is lost at the end of the run.
     bool saving() const { return !state_->memory; }
+    // Values that live in memory alone go on in the copy of the program started next by this
+    // process (the language restart), through its environment; forProgram there takes them.
+    void handToSuccessor() const;
     const std::string& path() const { return path_; }
 
 private:

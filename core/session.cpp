@@ -166,7 +166,7 @@ Task<> Session::startUpSteps() {
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
             // The process ends here: nothing asked for meanwhile runs.
-            endRun();
+            system_.runEnding();
             view_.hideMainWindow();
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");
@@ -440,6 +440,7 @@ void Session::applySettings(const SettingsChoices& choices, const std::string& e
     if (language == values_.OpeningLanguage) return;
     // Every window comes up in the new language only in a new run; this one ends at once,
     // without its exit steps and without closing the dialog.
+    config_.handToSuccessor();
     system_.startProgram(program);
     system_.endProcess();
 }

@@ -11,8 +11,10 @@ from faults import CLOSE_BUTTON, FaultChecks
 from harness import DEFAULT_CONFIG, wait_for_start_page, wait_until
 from notifications import NotificationRecord
 from test_exit import choose_from_options_menu
+from test_settings_restart import RestartedShell
 
 ENGLISH_NAME = "Veloro"  # Name in the shipped English.db: the locale of the runs is C.UTF-8
+CHINESE_NAME = "维洛影音"  # Name in "Chinese Simplified.db"
 SETTINGS_ITEM = 1        # in the English options menu
 SUMMARY = "Settings not saved"
 LASTS = ": your choices last only until the program ends."
@@ -94,6 +96,26 @@ class ReadOnlyHomeTest(UnsavedSettingsCase):
         self.assertEqual(len(self.dunst.shown()), 1, self.dunst.shown())
         self.assertFalse((self.folder.config_home / "veloro").exists())
         self.assertFalse((self.folder.config_home / "autostart").exists())
+
+
+    def test_a_language_change_restarts_the_program_in_the_new_language(self):
+        for folder in (self.folder.config_home, self.folder.data_home, self.folder.cache_home):
+            read_only(self, folder)
+        shell, window = self.start_as_user()
+        choose_from_options_menu(shell, window, SETTINGS_ITEM)
+        page = self.wait_for_page(shell, self.settings_title("3"))
+        shell.click(page, *middle(BOXES["简体"]))
+        shell.click(page, *middle(CONFIRM))
+        self.assertEqual(shell.wait_exit(timeout=30), 0, "the old process ends with 0")
+        found = wait_until(lambda: self.display.windows(name=CHINESE_NAME), 30, "a main window in Simplified Chinese")
+        restarted = RestartedShell(self.display, self.folder, self.display.property(found[0], "_NET_WM_PID")[0])
+        self.addCleanup(restarted.stop)
+        new_main = self.wait_for_main_window(restarted)
+        self.assertEqual(self.display.window_name(new_main), CHINESE_NAME)
+        # The new copy writes where the old one did, and warns again.
+        wait_until(lambda: "the run before this one could not write it" in shell.output(), 20,
+                   "the new copy's warning", detail=shell.output)
+        self.assertFalse((self.folder.config_home / "veloro").exists())
 
 
 class FullHomeTest(UnsavedSettingsCase):

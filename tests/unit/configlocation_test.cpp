@@ -154,6 +154,30 @@ TEST_F(ConfigLocation, AReadOnlyHomeRunsOnTheShippedSettingsInMemory) {
     EXPECT_FALSE(std::filesystem::exists(config + "/veloro"));
 }
 
+TEST_F(ConfigLocation, ValuesInMemoryGoOnInTheCopyStartedNext) {
+    shipConfig("[Config]\nLanguage=1\nTray=1\n");
+    ASSERT_EQ(chmod(program.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(config.c_str(), 0555), 0);
+    EXPECT_TRUE(runUnprivileged([&] {
+        const ConfigStore run = ConfigStore::forProgram(program);
+        run.write("Language", "2");  // the Settings window's language box, then the restart
+        run.handToSuccessor();
+        std::vector<std::string> warnings;
+        const ConfigStore next = ConfigStore::forProgram(program, recordInto(warnings));
+        // Taken once: the programs the next copy starts, and the copy after it, do not see them.
+        const bool taken = std::getenv("VELORO_SETTINGS_KEPT") == nullptr;
+        return next.read("Language") == "2" && next.read("Tray") == "1" && !next.saving() && taken &&
+               warnings == std::vector<std::string>{user + ": the run before this one could not write it"} &&
+               ConfigStore::forProgram(program).read("Language") == "3";
+    }));
+}
+
+TEST_F(ConfigLocation, ValuesInTheFileAreNotHandedOn) {
+    shipConfig("[Config]\nLanguage=1\n");
+    ConfigStore::forProgram(program).handToSuccessor();
+    EXPECT_EQ(std::getenv("VELORO_SETTINGS_KEPT"), nullptr);
+}
+
 TEST_F(ConfigLocation, WithoutAnyShippedFileAReadOnlyHomeStillKeepsTheRunsValues) {
     ASSERT_EQ(chmod(program.c_str(), 0555), 0);
     ASSERT_EQ(chmod(config.c_str(), 0555), 0);

@@ -301,7 +301,6 @@ TEST_F(SessionTest, AtASlowServerTheForcedUpgradesMessageComesBeforeTheStartPage
         server.set("ads/qzsj.html", upgrade ? kOnGbk : kOffGbk);
         server.set(std::string(page::kThisVersion), kOnGbk);
         server.hold();
-        Session session{dir.path(), config, pages, system, view};  // a run of its own: an upgrade ends its run
         session.startUp();
         // Every answer but the upgrade check's: the start page and the advertisement wait for it.
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(server.answerNext());
