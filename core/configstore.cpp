@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/localelanguage.h"

@@ -190,13 +190,16 @@ std::string DesktopServices::autostartEntryPath(const std::string& name) {
 
 bool DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
     std::string path = autostartEntryPath(name);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const bool made = std::filesystem::create_directories(folder, ec);
     // TryExec makes the session skip the entry once the program is gone (a package removed).
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) +
                         "\nTryExec=" + escapeDesktopString(command) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
-    return writeFileAtomically(path, entry);
+    if (writeFileAtomically(path, entry)) return true;
+    if (made) std::filesystem::remove(folder, ec);  // a full disk leaves no empty folder of ours behind
+    return false;
 }
 
 bool DesktopServices::removeAutostart(const std::string& name) {

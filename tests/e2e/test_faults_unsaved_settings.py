@@ -151,6 +151,7 @@ class FullHomeTest(UnsavedSettingsCase):
         self.assert_close_button_ends_the_run(shell, window)
         self.assertEqual(self.user_config.read_bytes(), content, "the file is whole, as it was")
         self.assertEqual(sorted(p.name for p in self.user_config.parent.iterdir()), ["Config.ini"])
+        self.assertFalse((self.folder.config_home / "autostart").exists(), "no empty autostart folder left")
 
     def test_a_first_start_that_cannot_make_the_file_runs_on_the_shipped_settings(self):
         self.fill()

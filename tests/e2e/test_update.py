@@ -333,7 +333,8 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         root.chmod(0o755)
         for path in [self.folder.home, *self.folder.home.rglob("*")]:
             os.lchown(path, *NOBODY)
-        user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+        # The user's Config.ini, made on this first start, takes the locale's language: the shipped one here.
+        user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=zh_CN.UTF-8",
                     "no_proxy=127.0.0.1", f"DBUS_SESSION_BUS_ADDRESS={no_session_bus(self.folder.root)}"]
         updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
                    "env", "-i", *user_env, INSTALLED / "Update"]

@@ -185,6 +185,17 @@ TEST_F(Desktop, AutostartEntryIsOneFileAndRemovingTwiceIsHarmless) {
     EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+TEST_F(Desktop, AnAutostartEntryThatCannotBeWrittenIsReported) {
+    std::filesystem::create_directory(dir.file("config"));
+    writeFileAtomically(dir.file("config/autostart"), "a file where the folder goes");
+    EXPECT_FALSE(desktop.registerAutostart("veloro", "/opt/veloro/veloro"));
+    EXPECT_EQ(readWholeFile(dir.file("config/autostart")), "a file where the folder goes");
+    std::filesystem::remove(dir.file("config/autostart"));
+    EXPECT_TRUE(desktop.registerAutostart("veloro", "/opt/veloro/veloro"));
+    EXPECT_TRUE(desktop.removeAutostart("veloro"));
+    EXPECT_TRUE(desktop.removeAutostart("veloro")) << "an entry already gone is no failure";
+}
+
 TEST_F(Desktop, ExecQuotingKeepsReservedCharactersLiteral) {
     // Quoting escapes come first, then the string escapes of the format double every backslash.
     desktop.registerAutostart("veloro", "/srv/a\"b$c`d\\e%f/veloro");
