@@ -283,7 +283,10 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
                         f"the newer package came from the repository: {repository.targets()}")
         wait_until(lambda: self.display.windows(name=PROGRAM_NAME), 60, "the newer version's main window",
                    detail=lambda: old_shell.output()[-3000:])
-        self.assertGreaterEqual(self.server.count(f"/ads/{NEW}.html"), 1, "the newer version checks its own page")
+        # The window is up, named, while the steering answers still travel: its own upgrade check comes after.
+        wait_until(lambda: self.server.count(f"/ads/{NEW}.html") >= 1, 30, "the newer version to check its own page")
+        # The backdrop switch is asked for only once the upgrade check has let the start-up go on.
+        wait_until(lambda: self.server.count("/ads/btkg.html") >= 1, 30, "the newer version's start-up to go on")
         self.assertEqual(self.display.windows(name=WARNING), [], "the newer version is not asked to upgrade")
         wait_until(lambda: not self.display.windows(name=UPDATER), 30, "the updater to end")
 
