@@ -19,6 +19,7 @@
 #include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
 #include "windows/main/sessionwindows.h"
+#include "windows/settings/settingsnotsaved.h"
 
 Q_LOGGING_CATEGORY(fetchLog, "veloro.fetch", QtWarningMsg)
 Q_LOGGING_CATEGORY(configLog, "veloro.config", QtWarningMsg)
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     session.askStartupSwitchEarly();
     // The start-up opens the main window once it finds a network; without one, no loop waits.
     session.startUp();
+    // The run before this one ended at once for the language change, before its notice could go out.
+    if (config.handedOn()) veloro::postSettingsNotSaved(config);
     if (windows.find<veloro::MainWindow>()) app.exec();
     // The run is over: a start from now on (the updater's new version, a user) is a copy of its own.
     veloro::ShellInstance::release();

@@ -44,6 +44,7 @@ ConfigStore ConfigStore::forProgram(const std::string& programFolder, Warning wa
     const bool own = folderIsWritable(programFolder);
     ConfigStore user(own ? programFolder : userConfigFolder() + "/veloro", std::move(warning));
     if (handedOn) {
+        user.state_->handedOn = true;
         user.keepInMemory(*handedOn, "the run before this one could not write it");
         return user;
     }

@@ -40,12 +40,15 @@ public:
     // Values that live in memory alone go on in the copy of the program started next by this
     // process (the language restart), through its environment; forProgram there takes them.
     void handToSuccessor() const;
+    // True when this store took the values of the copy that started this one.
+    bool handedOn() const { return state_->handedOn; }
     const std::string& path() const { return path_; }
 
 private:
     struct State {
         Warning warning;
         std::unique_ptr<IniDocument> memory;
+        bool handedOn = false;
     };
 
     bool store(std::span<const IniEntry> entries) const;

@@ -112,9 +112,11 @@ class ReadOnlyHomeTest(UnsavedSettingsCase):
         self.addCleanup(restarted.stop)
         new_main = self.wait_for_main_window(restarted)
         self.assertEqual(self.display.window_name(new_main), CHINESE_NAME)
-        # The new copy writes where the old one did, and warns again.
+        # The new copy writes where the old one did, and warns again; it tells the user, in the new language, what
+        # the old one ended too soon to tell.
         wait_until(lambda: "the run before this one could not write it" in shell.output(), 20,
                    "the new copy's warning", detail=shell.output)
+        self.dunst.wait_for([("veloro", "设置未能保存", f"无法写入 {self.user_config}，所做的设置只保留到程序退出。")])
         self.assertFalse((self.folder.config_home / "veloro").exists())
 
 

@@ -166,7 +166,8 @@ TEST_F(ConfigLocation, ValuesInMemoryGoOnInTheCopyStartedNext) {
         const ConfigStore next = ConfigStore::forProgram(program, recordInto(warnings));
         // Taken once: the programs the next copy starts, and the copy after it, do not see them.
         const bool taken = std::getenv("VELORO_SETTINGS_KEPT") == nullptr;
-        return next.read("Language") == "2" && next.read("Tray") == "1" && !next.saving() && taken &&
+        return next.read("Language") == "2" && next.read("Tray") == "1" && !next.saving() && taken && next.handedOn() &&
+               !run.handedOn() &&
                warnings == std::vector<std::string>{user + ": the run before this one could not write it"} &&
                ConfigStore::forProgram(program).read("Language") == "3";
     }));
