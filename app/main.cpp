@@ -20,8 +20,10 @@
 #include "platform/web/engineoptions.h"
 #include "windows/main/mainwindow.h"
 #include "windows/main/sessionwindows.h"
+#include "windows/settings/settingsnotsaved.h"
 
 Q_LOGGING_CATEGORY(fetchLog, "veloro.fetch", QtWarningMsg)
+Q_LOGGING_CATEGORY(configLog, "veloro.config", QtWarningMsg)
 
 namespace {
 
@@ -65,7 +67,10 @@ int main(int argc, char** argv) {
     const std::string executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     const auto service = veloro::ServiceSettings::load(folder + "/Service.ini");
 
-    veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder);
+    veloro::ConfigStore config = veloro::ConfigStore::forProgram(folder, [](const std::string& path, const std::string& reason) {
+        qCWarning(configLog, "%s cannot be written (%s): the settings of this run are kept until it ends", path.c_str(),
+                  reason.c_str());
+    });
     // The replies come back through the event loop, to the procedure that asked.
     veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
         QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
@@ -99,6 +104,8 @@ int main(int argc, char** argv) {
     session.askStartupSwitchEarly();
     // The start-up opens the main window once it finds a network; without one, no loop waits.
     session.startUp();
+    // The run before this one ended at once for the language change, before its notice could go out.
+    if (config.handedOn()) veloro::postSettingsNotSaved(config);
     if (windows.find<veloro::MainWindow>()) app.exec();
     // The run is over: a start from now on (the updater's new version, a user) is a copy of its own.
     veloro::ShellInstance::release();

@@ -49,6 +49,7 @@ void Session::enqueue(Task<> procedure) {
 void Session::endRun() {
     ending_ = true;
     queue_.clear();
+    system_.runEnding();
 }
 
 Session::Runner Session::runQueue() {
@@ -203,6 +204,7 @@ Task<> Session::steeringSteps(bool firstStart) {
         if (readSwitch(versionBody) == Switch::On) {
             // The window was on screen while the answers travelled; the user meets the message alone.
             // The process ends here: nothing asked for meanwhile runs.
+            system_.runEnding();
             view_.hideMainWindow();
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");
@@ -466,20 +468,19 @@ void Session::applySettings(const SettingsChoices& choices, const std::string& e
     // The entry is registered or removed at every run, changed or not: it follows the box.
     const std::string program = programFolder_ + "/" + executableName;
     writeTicked(config_, Setting::Start, choices.autoStart);
-    if (choices.autoStart) {
-        system_.registerAutostart(executableName, program);
-    } else {
-        system_.removeAutostart(executableName);
-    }
+    const bool entryStored =
+        choices.autoStart ? system_.registerAutostart(executableName, program) : system_.removeAutostart(executableName);
     writeTicked(config_, Setting::Tray, choices.closeToTray);
     for (size_t i = 0; i < choices.renderers.size(); ++i)
         if (choices.renderers[i]) writeSetting(config_, Setting::Rendering, static_cast<int>(i + 1));
     system_.setScreenSaver(!choices.screenSaverOff);
     writeTicked(config_, Setting::Screen, choices.screenSaverOff);
+    if ((!entryStored || !config_.saving()) && !std::exchange(toldSettingsNotSaved_, true)) view_.reportSettingsNotSaved();
 
     if (language == values_.OpeningLanguage) return;
     // Every window comes up in the new language only in a new run; this one ends at once,
     // without its exit steps and without closing the dialog.
+    config_.handToSuccessor();
     system_.startProgram(program);
     system_.endProcess();
 }

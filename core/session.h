@@ -116,6 +116,8 @@ public:
     virtual void showSettingsProgramName(const std::string& name) = 0;
     // Nothing on the desktop opened the support chat link.
     virtual void reportNoSupportHandler(const std::string& account) = 0;
+    // The Settings window's choices could not be saved: they last until the run ends.
+    virtual void reportSettingsNotSaved() = 0;
 };
 
 class Session {
@@ -173,8 +175,9 @@ public:
     void settingsOpened();
     const std::string& openingLanguage() const { return values_.OpeningLanguage; }
     // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
-    // the program's file in its folder, for the automatic start). After a change of language
-    // since the window opened the program starts anew and this process ends.
+    // the program's file in its folder, for the automatic start). The first time in the run that
+    // the settings or the autostart entry cannot be saved, the user is told. After a change of
+    // language since the window opened the program starts anew and this process ends.
     void applySettings(const SettingsChoices& choices, const std::string& executableName);
 
     // What the windows report.
@@ -247,6 +250,7 @@ private:
     bool backdropPending_ = false;  // a tick's procedure waits or runs
     int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;
+    bool toldSettingsNotSaved_ = false;
 
     std::deque<Task<>> queue_;
     bool running_ = false;

@@ -100,14 +100,18 @@ std::optional<std::string> readExistingFile(const std::string& path) {
     return bytes;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::error_code* error) {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     removeStaleTemporaries(folder, name);
     std::string temp = folder + "/." + name + ".XXXXXX";
+    const auto failed = [error] {
+        if (error) *error = std::error_code(errno, std::generic_category());
+        return false;
+    };
     int fd = createLockedTemporary(temp);
-    if (fd < 0) return false;
+    if (fd < 0) return failed();
 
     mode_t mode = 0644;
     struct stat st {};
@@ -121,8 +125,11 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     // The lock is held until the rename is done: closing first would let a cleaner take the file.
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
               ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        failed();
+        ::unlink(temp.c_str());
+    }
+    if (::close(fd) != 0 && ok) ok = failed();
     return ok;
 }
 

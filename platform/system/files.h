@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace veloro {
 
@@ -14,8 +15,9 @@ std::optional<std::string> readExistingFile(const std::string& path);
 
 // Replaces the file's content in one step: a temporary file in the same folder, flushed to
 // disk, then renamed over the old one. A crash or a full disk leaves the old file whole; the
-// temporary file of a writer that was killed is removed by the next write beside it.
-bool writeFileAtomically(const std::string& path, const std::string& bytes);
+// temporary file of a writer that was killed is removed by the next write beside it. On a
+// failure, error (when given) says why.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::error_code* error = nullptr);
 
 // Takes turns with every other writer of the same file, in this process or another, for
 // the object's life: a read, change and replace of the file under it loses nothing another

@@ -1,5 +1,6 @@
 #include "platform/system/inifile.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/system/files.h"
@@ -187,17 +188,26 @@ bool writeIniValue(const std::string& path, std::string_view section, std::strin
     return writeIniValues(path, section, {&entry, 1});
 }
 
-bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries) {
+bool IniDocument::setValues(std::string_view section, std::span<const IniEntry> entries) {
+    bool all = true;
+    for (const IniEntry& e : entries) all = setValue(section, e.key, e.value) && all;
+    return all;
+}
+
+bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries,
+                    std::error_code* fileError) {
     const FileTurn turn(path);  // two instances of the program may write the file at once
     auto bytes = readExistingFile(path);
-    if (!bytes) return false;
+    if (!bytes) {
+        if (fileError) *fileError = std::error_code(errno, std::generic_category());
+        return false;
+    }
     IniDocument doc(*bytes);
-    bool all = true;
-    for (const IniEntry& e : entries) all = doc.setValue(section, e.key, e.value) && all;
+    const bool all = doc.setValues(section, entries);
     // Values stored already leave the file alone: no rewrite and no wait for the disk (start-up
     // writes seven markers that are mostly "1" already).
     if (doc.bytes() == *bytes) return all;
-    return writeFileAtomically(path, doc.bytes()) && all;
+    return writeFileAtomically(path, doc.bytes(), fileError) && all;
 }
 
 }  // namespace veloro

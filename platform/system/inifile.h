@@ -6,8 +6,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace veloro {
+
+struct IniEntry {
+    std::string_view key;
+    std::string_view value;
+};
 
 // An initialisation file held as its bytes, so that a change rewrites only the line it
 // touches and keeps every other line, comment and ending as it was.
@@ -25,6 +31,8 @@ public:
     // under its own name (a section with ']'; a key with '=', starting with ';', '#' or '[';
     // either with blanks at its ends).
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
+    // Each entry in its order; false when any was refused (the others are stored).
+    bool setValues(std::string_view section, std::span<const IniEntry> entries);
 
     const std::string& bytes() const { return bytes_; }
 
@@ -39,13 +47,10 @@ std::string readIniValue(const std::string& path, std::string_view section, std:
 bool writeIniValue(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
 
-struct IniEntry {
-    std::string_view key;
-    std::string_view value;
-};
-
 // The writes of several keys, in their order, in one atomic replacement of the file. False
-// when any was not stored; the others are.
-bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries);
+// when any was not stored; the others are. fileError (when given) is set when the file could
+// not be read or replaced, and left alone when only a value was refused.
+bool writeIniValues(const std::string& path, std::string_view section, std::span<const IniEntry> entries,
+                    std::error_code* fileError = nullptr);
 
 }  // namespace veloro

@@ -49,9 +49,11 @@ bool ShellInstance::claim(bool successor) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // The object first: a start that finds the name must find the object behind it.
     bus.registerObject(QString::fromLatin1(kShellObjectPath), this, QDBusConnection::ExportScriptableSlots);
-    // Every copy lets a successor take the name; only a successor takes it.
+    // No other program may take the name from a running copy: it would hear every later start. A
+    // copy gives the name back once its run begins to end (release), so a successor finds it free;
+    // a successor still asks to replace, for an owner that does allow it (an earlier version).
     const auto queue = successor ? QDBusConnectionInterface::ReplaceExistingService : QDBusConnectionInterface::DontQueueService;
-    const auto reply = bus.interface()->registerService(busName(), queue, QDBusConnectionInterface::AllowReplacement);
+    const auto reply = bus.interface()->registerService(busName(), queue, QDBusConnectionInterface::DontAllowReplacement);
     owned = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     if (!owned) bus.unregisterObject(QString::fromLatin1(kShellObjectPath));
     return owned;

@@ -4,8 +4,9 @@
 // session bus every start runs on its own.
 //
 // Claimed before the application object exists, so that a second start needs no display and
-// builds nothing. A copy started by the program itself (the language restart, the updater's new
-// version) takes the name over from a copy that is still ending instead of handing over to it.
+// builds nothing. No other program can take the name from a running copy. A copy gives it back as
+// soon as its run begins to end (the no-network message, the exit pop-up, the upgrade), so that a
+// start from then on, the program's own restart among them, runs a copy of its own.
 
 #include <QByteArray>
 #include <QObject>
@@ -36,7 +37,7 @@ public:
     Role role() const { return role_; }
 
     // Gives the name back, if this process owns it, so that a copy started now does not hand over
-    // to this one.
+    // to this one (which is ending).
     static void release();
 
 public slots:

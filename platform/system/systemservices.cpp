@@ -191,18 +191,24 @@ std::string DesktopServices::autostartEntryPath(const std::string& name) {
     return userConfigFolder() + "/autostart/" + name + ".desktop";
 }
 
-void DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
+bool DesktopServices::registerAutostart(const std::string& name, const std::string& command) {
     std::string path = autostartEntryPath(name);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) + "\nExec=" + quoteExecArgument(command) +
+    const bool made = std::filesystem::create_directories(folder, ec);
+    // TryExec makes the session skip the entry once the program is gone (a package removed).
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeDesktopString(name) +
+                        "\nTryExec=" + escapeDesktopString(command) + "\nExec=" + quoteExecArgument(command) +
                         "\nX-GNOME-Autostart-enabled=true\n";
-    writeFileAtomically(path, entry);
+    if (writeFileAtomically(path, entry)) return true;
+    if (made) std::filesystem::remove(folder, ec);  // a full disk leaves no empty folder of ours behind
+    return false;
 }
 
-void DesktopServices::removeAutostart(const std::string& name) {
+bool DesktopServices::removeAutostart(const std::string& name) {
     std::error_code ec;
     std::filesystem::remove(autostartEntryPath(name), ec);
+    return !ec;
 }
 
 // The screen saver held off two ways: the X server's own saver gets no time-out, and the
@@ -317,6 +323,8 @@ void DesktopServices::trimWorkingSet() {
     malloc_trim(0);
     residentPages_ = residentPages();
 }
+
+void DesktopServices::runEnding() { ShellInstance::release(); }
 
 void DesktopServices::endProcess() {
     // Ending at once skips the browser engine's shutdown, and its helper processes would live on

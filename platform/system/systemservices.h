@@ -1,6 +1,6 @@
 #pragma once
-// The services of the desktop that the windows call. Results are not reported: each call
-// does its best and returns.
+// The services of the desktop that the windows call. Each call does its best and returns;
+// only the autostart entry's tells whether it was stored.
 
 #include <functional>
 #include <memory>
@@ -25,14 +25,18 @@ public:
     virtual void openSupportLink(const std::string& link, std::function<void(bool handled)> done) = 0;
     // Starts a program file with no arguments, without waiting for it.
     virtual void startProgram(const std::string& path) = 0;
-    // Automatic start at logon; registering a name again leaves one entry.
-    virtual void registerAutostart(const std::string& name, const std::string& command) = 0;
-    virtual void removeAutostart(const std::string& name) = 0;
+    // Automatic start at logon; registering a name again leaves one entry. False when the entry
+    // could not be written or removed.
+    virtual bool registerAutostart(const std::string& name, const std::string& command) = 0;
+    virtual bool removeAutostart(const std::string& name) = 0;
     // Off holds the desktop's screen saver off until it is switched on again or the program
     // ends; nothing of it is saved.
     virtual void setScreenSaver(bool on) = 0;
     // Gives the memory that the program has freed back to the system.
     virtual void trimWorkingSet() = 0;
+    // The run has begun to end (a message before the end, the exit pop-up, the upgrade): a start
+    // from now on runs a copy of its own.
+    virtual void runEnding() = 0;
     // Ends the process at once with exit code 0. A stand-in in tests may return.
     virtual void endProcess() = 0;
 };
@@ -50,10 +54,11 @@ public:
     void openLink(const std::string& link) override;
     void openSupportLink(const std::string& link, std::function<void(bool handled)> done) override;
     void startProgram(const std::string& path) override;
-    void registerAutostart(const std::string& name, const std::string& command) override;
-    void removeAutostart(const std::string& name) override;
+    bool registerAutostart(const std::string& name, const std::string& command) override;
+    bool removeAutostart(const std::string& name) override;
     void setScreenSaver(bool on) override;
     void trimWorkingSet() override;
+    void runEnding() override;
     void endProcess() override;
 
     // $XDG_CONFIG_HOME/autostart/NAME.desktop (see userConfigFolder).

@@ -3,12 +3,12 @@ never overwriting a file there, never opened or run, with a notice saying where 
 notification daemon, whose action opens the folder, or, with no session bus, in the screen's corner."""
 
 import os
-import shlex
 import stat
 import subprocess
 
 from browsing import ColumnCase
 from harness import wait_until
+from notifications import NotificationRecord
 
 DOWNLOAD_BUTTON = (865, 53)   # in the application centre's header, inside the application window
 FILE = "VeloroPlayerSetup.exe"
@@ -54,19 +54,10 @@ class RecordedNotifications:
 
     def setUp(self):
         super().setUp()
-        # dunst runs a rule's script for each notification it shows, with app name, summary, body, icon, urgency.
-        self.record = self.folder.root / "notifications"
-        script = self.folder.root / "record-notification"
-        script.write_text(f"#!/bin/sh\nprintf '%s\\0' \"$@\" >> {shlex.quote(str(self.record))}\n")
-        script.chmod(0o755)
-        config = self.folder.root / "dunstrc"
-        config.write_text(f"[record]\n    summary = \"*\"\n    script = {script}\n")
-        self.bus.start_daemon(["dunst", "-config", config], "dunst", owns="org.freedesktop.Notifications")
+        self.dunst = NotificationRecord(self)
 
     def notifications(self):
-        """(app name, summary, body) of every notification dunst has shown."""
-        fields = self.record.read_bytes().decode().split("\0") if self.record.exists() else []
-        return [tuple(fields[i:i + 3]) for i in range(0, len(fields) - 4, 5)]
+        return self.dunst.shown()
 
 
 class DesktopNotificationTest(RecordedNotifications, DownloadCase):

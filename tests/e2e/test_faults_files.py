@@ -24,8 +24,9 @@ class ProgramFolderFaultTest(FaultChecks, ShellTestCase):
         self.folder.config_path.chmod(0o444)
         self.folder.app.chmod(0o555)
         self.addCleanup(self.folder.app.chmod, 0o755)
-        # The engine's sandbox is beside the point here, and a machine may not let another user set it up.
-        shell = self.start_shell(user=NOBODY, env={"QTWEBENGINE_DISABLE_SANDBOX": "1"})
+        # The engine's sandbox is beside the point here, and a machine may not let another user set it up. The
+        # user's own Config.ini, made on this first start, takes the language of the locale.
+        shell = self.start_shell(user=NOBODY, env={"QTWEBENGINE_DISABLE_SANDBOX": "1", "LANG": "zh_CN.UTF-8"})
         window = self.wait_for_main_window(shell)
         wait_for_start_page(shell, window)
         self.assertEqual(self.display.window_name(window), LOCAL_NAME)

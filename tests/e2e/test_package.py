@@ -449,7 +449,9 @@ class InstalledProgramTest(MainWindowChecks, ShellTestCase):
         # Started as the menu and the PATH start it, through the package's own link.
         # The package's share folder first, as if installed: its icon theme.
         self.folder.app = root / "usr/bin"
-        shell = self.start_shell(user=user, env={"XDG_DATA_DIRS": f"{root / 'usr/share'}:/usr/share"})
+        # A user in the locale of the shipped language: the user's Config.ini, made now, takes the locale's.
+        shell = self.start_shell(user=user, env={"XDG_DATA_DIRS": f"{root / 'usr/share'}:/usr/share",
+                                                 "LANG": "zh_CN.UTF-8"})
         window = self.assert_main_window_shown(shell)
         self.server.wait_for("/ads/ksqd.html")
         settings = self.folder.config_home / "veloro" / "Config.ini"

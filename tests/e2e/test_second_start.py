@@ -1,10 +1,13 @@
 """One copy per desktop session: a second start shows the running copy's main window, from the tray or from the task
 list where no tray exists, and ends; without a session bus two copies run side by side as before. A restart the
-program makes itself is never handed to the copy that is ending."""
+program makes itself is never handed to the copy that is ending, nor is any start once the run has begun to end (the
+exit pop-up, the no-network and forced-upgrade messages). No other program can take the name from a running copy."""
 
-from harness import (DEFAULT_CONFIG, LOCAL, OPENBOX, SKIN_DARK, START_PAGE, START_SWITCH_PAGE, XFWM4, MainWindowChecks,
-                     ShellTestCase, near, wait_until)
+from harness import (DEFAULT_CONFIG, LOCAL, NO_NETWORK, ON, OPENBOX, SKIN_DARK, START_PAGE, START_SWITCH_PAGE, XFWM4,
+                     MainWindowChecks, ShellTestCase, near, wait_until)
+import test_exit
 import test_settings_restart
+from test_startup import NO_NETWORK_BOX_TITLE
 import x11
 from test_tray import CLOSE_BUTTON
 
@@ -120,6 +123,84 @@ class WithoutASessionBusTest(MainWindowChecks, ShellTestCase):
         self.assertNotEqual(second_window, window)
         self.assertTrue(first.running())
         end_all(self, first, second)
+
+
+def name_owner(bus):
+    return bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.GetNameOwner",
+                    f"'{BUS_NAME}'").stdout.strip()
+
+
+class NameTakenByAnotherProgramTest(MainWindowChecks, ShellTestCase):
+    session_bus = True
+    pages = dict(LOCAL, **{"/": START_PAGE})
+
+    def test_another_program_cannot_take_the_name_from_the_running_copy(self):
+        shell = self.start_shell()
+        window = self.wait_for_main_window(shell)
+        wait_until(lambda: self.bus.has_owner(BUS_NAME), 10, "the copy's name on the session bus")
+        owner = name_owner(self.bus)
+        # RequestName with DBUS_NAME_FLAG_REPLACE_EXISTING | DBUS_NAME_FLAG_DO_NOT_QUEUE: 3 is "exists", 1 "yours".
+        taken = self.bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.RequestName",
+                              f"'{BUS_NAME}'", "uint32 6")
+        self.assertEqual(taken.stdout.strip(), b"(uint32 3,)", "the request to replace the copy is refused")
+        self.assertEqual(name_owner(self.bus), owner, "the running copy keeps its name")
+        self.close_and_expect_exit(shell, window)
+
+
+class StartWhileTheRunEndsTest(MainWindowChecks, ShellTestCase):
+    """A run that has begun to end gives its name back: a start meanwhile runs a copy of its own."""
+    session_bus = True
+    pages = dict(test_exit.ServerModeExitTest.pages)
+
+    def test_a_start_during_the_exit_popup_runs_a_copy_of_its_own(self):
+        first = self.start_shell()
+        window = self.wait_for_main_window(first)
+        wait_until(lambda: self.bus.has_owner(BUS_NAME), 10, "the first copy's name on the session bus")
+        test_exit.choose_from_options_menu(first, window, test_exit.DOWN_TO_EXIT)
+        first.wait_for_window(name=test_exit.EXIT_POPUP, timeout=15)
+        second = self.start_shell()
+        second_window = self.wait_for_main_window(second)
+        self.assertNotEqual(second_window, window)
+        self.assertEqual(first.wait_exit(timeout=30), 0, "the first copy ends after its pop-up")
+        self.assertTrue(second.running(), "the new copy runs on")
+        wait_until(lambda: self.bus.has_owner(BUS_NAME), 10, "the new copy's name on the session bus")
+        self.close_and_expect_exit(second, second_window)
+
+
+class StartDuringTheNoNetworkMessageTest(ShellTestCase):
+    session_bus = True
+    network = NO_NETWORK
+
+    def test_a_start_during_the_message_shows_a_message_of_its_own(self):
+        first = self.start_shell()
+        box = first.wait_for_window(name=NO_NETWORK_BOX_TITLE)
+        second = self.start_shell()
+        second_box = second.wait_for_window(name=NO_NETWORK_BOX_TITLE)
+        self.assertNotEqual(second_box, box)
+        for shell, window in ((first, box), (second, second_box)):
+            shell.key("Return", window=window)
+            self.assertEqual(shell.wait_exit(timeout=30), 0, "exit code after the message")
+
+
+class StartBehindTheForcedUpgradeMessageTest(ShellTestCase):
+    session_bus = True
+
+    def setUp(self):
+        super().setUp()
+        for path, body in dict(LOCAL, **{"/": START_PAGE, "/ads/qzsj.html": ON, "/ads/1.0.1303.21.html": ON}).items():
+            self.server.set_page(path, body)
+        self.folder.add_stand_in("Update", self.folder.app)
+
+    def test_a_start_behind_the_message_shows_a_message_of_its_own(self):
+        first = self.start_shell()
+        box = first.wait_for_window(name="警告")
+        second = self.start_shell()
+        second_box = second.wait_for_window(name="警告")
+        self.assertNotEqual(second_box, box)
+        for shell, window in ((first, box), (second, second_box)):
+            shell.key("Return", window=window)
+            self.assertEqual(shell.wait_exit(timeout=30), 0, "exit code after the message")
+        self.assertEqual(self.folder.started("Update"), [(), ()], "each copy started the updater")
 
 
 class LanguageRestartOnASessionBusTest(test_settings_restart.LanguageRestartTest):

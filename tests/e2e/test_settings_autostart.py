@@ -19,6 +19,8 @@ class AutostartTest(DialogTestCase):
         wait_until(entry.exists, 10, f"the autostart entry {entry}")
         text = entry.read_text()
         self.assertIn("\nExec=\"" + str(self.folder.app / "veloro") + "\"\n", text)
+        # The session skips an entry whose program has been removed.
+        self.assertIn("\nTryExec=" + str(self.folder.app / "veloro") + "\n", text)
         self.assertIn("\nName=veloro\n", text)
         validator = shutil.which("desktop-file-validate")
         self.assertIsNotNone(validator, "desktop-file-validate (desktop-file-utils) is needed")

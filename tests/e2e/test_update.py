@@ -283,7 +283,10 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
                         f"the newer package came from the repository: {repository.targets()}")
         wait_until(lambda: self.display.windows(name=PROGRAM_NAME), 60, "the newer version's main window",
                    detail=lambda: old_shell.output()[-3000:])
-        self.assertGreaterEqual(self.server.count(f"/ads/{NEW}.html"), 1, "the newer version checks its own page")
+        # The window is up, named, while the steering answers still travel: its own upgrade check comes after.
+        wait_until(lambda: self.server.count(f"/ads/{NEW}.html") >= 1, 30, "the newer version to check its own page")
+        # The backdrop switch is asked for only once the upgrade check has let the start-up go on.
+        wait_until(lambda: self.server.count("/ads/btkg.html") >= 1, 30, "the newer version's start-up to go on")
         self.assertEqual(self.display.windows(name=WARNING), [], "the newer version is not asked to upgrade")
         wait_until(lambda: not self.display.windows(name=UPDATER), 30, "the updater to end")
 
@@ -333,7 +336,8 @@ class InstalledUpdateTest(UpdaterChecks, ShellTestCase):
         root.chmod(0o755)
         for path in [self.folder.home, *self.folder.home.rglob("*")]:
             os.lchown(path, *NOBODY)
-        user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
+        # The user's Config.ini, made on this first start, takes the locale's language: the shipped one here.
+        user_env = [f"DISPLAY={self.display.name}", f"HOME={self.folder.home}", "PATH=/usr/bin:/bin", "LANG=zh_CN.UTF-8",
                     "no_proxy=127.0.0.1", f"DBUS_SESSION_BUS_ADDRESS={no_session_bus(self.folder.root)}"]
         updater = ["setpriv", f"--reuid={NOBODY[0]}", f"--regid={NOBODY[1]}", "--clear-groups", "--",
                    "env", "-i", *user_env, INSTALLED / "Update"]

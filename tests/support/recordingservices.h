@@ -17,8 +17,10 @@ public:
     std::vector<std::function<void(bool handled)>> openerReports;
     std::vector<std::string> programsStarted;
     std::vector<std::string> autostartCalls;  // "register NAME COMMAND" or "remove NAME"
+    bool autostartStored = true;              // what each autostart call answers
     std::vector<bool> screenSaver;
     int trims = 0;
+    int runEndings = 0;
     int endProcessCalls = 0;
 
     bool networkAvailable() override { return network; }
@@ -28,12 +30,17 @@ public:
         openerReports.push_back(std::move(done));
     }
     void startProgram(const std::string& path) override { programsStarted.push_back(path); }
-    void registerAutostart(const std::string& name, const std::string& command) override {
+    bool registerAutostart(const std::string& name, const std::string& command) override {
         autostartCalls.push_back("register " + name + " " + command);
+        return autostartStored;
     }
-    void removeAutostart(const std::string& name) override { autostartCalls.push_back("remove " + name); }
+    bool removeAutostart(const std::string& name) override {
+        autostartCalls.push_back("remove " + name);
+        return autostartStored;
+    }
     void setScreenSaver(bool on) override { screenSaver.push_back(on); }
     void trimWorkingSet() override { ++trims; }
+    void runEnding() override { ++runEndings; }
     void endProcess() override { ++endProcessCalls; }
 };
 

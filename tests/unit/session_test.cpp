@@ -146,6 +146,7 @@ public:
     }
     void showSettingsProgramName(const std::string& name) override { add("settings name " + name); }
     void reportNoSupportHandler(const std::string& account) override { add("no support handler " + account); }
+    void reportSettingsNotSaved() override { add("settings not saved"); }
 };
 
 class SessionTest : public ::testing::Test {
@@ -728,6 +729,79 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
     }
 }
 
+// The desktop hears that the run ends, in the view's log, before the user meets the end.
+class EndingRecorder : public test::RecordingServices {
+public:
+    explicit EndingRecorder(RecordingView& view) : view_(view) {}
+    void runEnding() override { view_.add("run ending"); }
+
+private:
+    RecordingView& view_;
+};
+
+TEST_F(SessionTest, TheRunSaysItEndsBeforeTheUserMeetsItsEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(Session&, RecordedServer&, EndingRecorder&)> run;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"no network",
+         [](Session& s, RecordedServer&, EndingRecorder& desktop) {
+             desktop.network = false;
+             s.startUp();
+         },
+         {"run ending", "message 提示: 请链接网络后，重新运行本程序！"}},
+        {"the exit pop-up",
+         [](Session& s, RecordedServer& server, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "关";
+             server.set("ads/ttkg.html", kOnGbk);
+             server.set("ads/rjyyqz.html", kOffGbk);
+             s.exit();
+         },
+         {"run ending", "hide main", "close settings", "close about", "open exit",
+          "exit page http://server.test/ads/tuitan.html"}},
+        {"the local mode's exit",
+         [](Session& s, RecordedServer&, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "开";
+             s.exit();
+         },
+         {"run ending", "close main"}},
+        {"the Upgrade command", [](Session& s, RecordedServer&, EndingRecorder&) { s.upgrade(); },
+         {"run ending", "close main"}},
+        {"an exit that ends nothing",
+         [](Session& s, RecordedServer& server, EndingRecorder&) {
+             SessionTestAccess::values(s).StartupSwitch = "关";
+             server.set("ads/ttkg.html", "?");
+             s.exit();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingView log;
+        EndingRecorder desktop(log);
+        RecordedServer steering;
+        ServerPages served{kBase, steering.transport()};
+        Session run{dir.path(), config, served, desktop, log};
+        c.run(run, steering, desktop);
+        EXPECT_EQ(log.done, c.expected);
+    }
+}
+
+TEST_F(SessionTest, AForcedUpgradesMessageComesAfterTheRunSaysItEnds) {
+    RecordingView log;
+    EndingRecorder desktop(log);
+    Session run{dir.path(), config, pages, desktop, log};
+    plainStartUp(kOnGbk);
+    server.set("ads/qzsj.html", kOnGbk);
+    server.set(std::string(page::kThisVersion), kOnGbk);
+    run.startUp();
+    EXPECT_EQ(Texts(log.done.end() - 3, log.done.end()),
+              (Texts{"run ending", "hide main", "message 警告: 程序已经有新版本，请升级！"}));
+    EXPECT_EQ(desktop.endProcessCalls, 1);
+}
+
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
     SessionTestAccess::values(session).StartupSwitch = "关";
     server.set("ads/ttkg.html", "?");
@@ -922,6 +996,36 @@ TEST_F(Apply, EveryRunRegistersOrRemovesAgain) {
     dialog.applySettings({}, "veloro");
     dialog.applySettings({.autoStart = true}, "veloro");
     EXPECT_EQ(services.autostartCalls, (Texts{"remove veloro", "remove veloro", "register veloro " + dir.path() + "/veloro"}));
+}
+
+TEST_F(Apply, SavedChoicesTellNothing) {
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{});
+}
+
+TEST_F(Apply, AnAutostartEntryThatCannotBeWrittenIsToldOnceInTheRun) {
+    services.autostartStored = false;
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({.autoStart = true}, "veloro");
+    dialog.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{"settings not saved"});
+    EXPECT_EQ(config.read("Start"), "0") << "the other choices are stored all the same";
+}
+
+TEST_F(Apply, SettingsKeptInMemoryAloneAreToldOnceInTheRun) {
+    // A folder in the file's place: the first write cannot replace it, and the values go on in memory.
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    std::filesystem::create_directory(dir.file("elsewhere/Config.ini"));
+    ConfigStore unsaved(dir.file("elsewhere"));
+    Session run{dir.path(), unsaved, pages, services, view};
+    run.settingsOpened();
+    run.applySettings({.autoStart = true, .closeToTray = true}, "veloro");
+    run.applySettings({}, "veloro");
+    EXPECT_EQ(view.done, Texts{"settings not saved"});
+    EXPECT_FALSE(unsaved.saving());
+    EXPECT_EQ(unsaved.read("Tray"), "2") << "the run goes on with the last choices";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("elsewhere/Config.ini")));
 }
 
 TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {

@@ -176,6 +176,7 @@ TEST_F(Desktop, AutostartEntryIsOneFileAndRemovingTwiceIsHarmless) {
     std::string text = readWholeFile(entry);
     EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/Veloro Shell/veloro\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=/opt/Veloro Shell/veloro\n"), std::string::npos) << text;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("config/autostart")),
                             std::filesystem::directory_iterator()),
               1);
@@ -185,12 +186,25 @@ TEST_F(Desktop, AutostartEntryIsOneFileAndRemovingTwiceIsHarmless) {
     EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+TEST_F(Desktop, AnAutostartEntryThatCannotBeWrittenIsReported) {
+    std::filesystem::create_directory(dir.file("config"));
+    writeFileAtomically(dir.file("config/autostart"), "a file where the folder goes");
+    EXPECT_FALSE(desktop.registerAutostart("veloro", "/opt/veloro/veloro"));
+    EXPECT_EQ(readWholeFile(dir.file("config/autostart")), "a file where the folder goes");
+    std::filesystem::remove(dir.file("config/autostart"));
+    EXPECT_TRUE(desktop.registerAutostart("veloro", "/opt/veloro/veloro"));
+    EXPECT_TRUE(desktop.removeAutostart("veloro"));
+    EXPECT_TRUE(desktop.removeAutostart("veloro")) << "an entry already gone is no failure";
+}
+
 TEST_F(Desktop, ExecQuotingKeepsReservedCharactersLiteral) {
     // Quoting escapes come first, then the string escapes of the format double every backslash.
     desktop.registerAutostart("veloro", "/srv/a\"b$c`d\\e%f/veloro");
     EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("Exec=\"/srv/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e%%f/veloro\"\n"),
               std::string::npos)
         << readWholeFile(dir.file("config/autostart/veloro.desktop"));
+    EXPECT_NE(readWholeFile(dir.file("config/autostart/veloro.desktop")).find("\nTryExec=/srv/a\"b$c`d\\\\e%f/veloro\n"),
+              std::string::npos);
 }
 
 int run(const QString& program, const QStringList& args, QString* output = nullptr) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <filesystem>
 
 #include "platform/system/files.h"
 #include "platform/system/gbk.h"
+#include "platform/web/downloadnotice.h"
 #include "tests/support/control.h"
 #include "tests/support/testapp.h"
 #include "windows/settings/aboutwindow.h"
@@ -217,6 +220,55 @@ TEST_F(Settings, ALanguageBoxWritesItsCodeAtTheClickAndCancelKeepsIt) {
     EXPECT_TRUE(again->isClosed());
     EXPECT_TRUE(app.system.programsStarted.empty());
     EXPECT_EQ(app.config.read("Tray"), "2");
+}
+
+std::vector<QString> notices() {
+    std::vector<QString> texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<DownloadNotice*>(w); n && n->isVisible()) texts.push_back(n->text());
+    return texts;
+}
+
+size_t notifiers() { return QCoreApplication::instance()->findChildren<DownloadNotifier*>(Qt::FindDirectChildrenOnly).size(); }
+
+class UnsavedSettings : public Settings {
+protected:
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<DownloadNotice*>(w)) w->close();
+        qDeleteAll(QCoreApplication::instance()->findChildren<DownloadNotifier*>(Qt::FindDirectChildrenOnly));
+    }
+};
+
+TEST_F(UnsavedSettings, AnAutostartEntryThatCannotBeWrittenIsToldOnceInTheInterfaceLanguage) {
+    store({{"Language", "3"}});
+    app.system.autostartStored = false;
+    const size_t before = notifiers();
+    SettingsWindow* w = open();
+    click(w, "开机启动");
+    click(w, "图形按钮1");
+    EXPECT_TRUE(w->isClosed());
+    ASSERT_TRUE(QTest::qWaitFor([] { return notices().size() == 1; }, 10000));
+    EXPECT_EQ(notices().front(),
+              "Settings not saved\nThe automatic start cannot be written: your choices last only until the program ends.");
+    // Later choices in the same run tell nothing more.
+    click(open(), "图形按钮1");
+    click(open(), "图形按钮3");
+    EXPECT_EQ(notifiers(), before + 1);
+}
+
+TEST_F(UnsavedSettings, SettingsKeptInMemoryNameTheirFile) {
+    std::filesystem::create_directory(app.config.path());  // what the first write cannot replace
+    store({{"Language", "2"}});
+    EXPECT_EQ(app.config.read("Language"), "2");
+    SettingsWindow* w = open();
+    click(w, "始终置顶4");
+    click(w, "图形按钮3");
+    EXPECT_FALSE(w->isClosed());
+    ASSERT_TRUE(QTest::qWaitFor([] { return notices().size() == 1; }, 10000));
+    EXPECT_EQ(notices().front(), QString::fromStdString("設定未能儲存\n無法寫入 " + app.config.path() +
+                                                        "，所做的設定只保留到程式結束。"));
+    EXPECT_EQ(app.config.read("Tray"), "1");
 }
 
 TEST_F(Settings, RendererBoxesClearEachOtherAndAClearedOneIsNotStored) {

@@ -75,6 +75,7 @@ public:
     void showAboutTexts(const AboutTexts& texts) override { step_.about = texts; }
     void showSettingsProgramName(const std::string&) override {}
     void reportNoSupportHandler(const std::string& account) override { step_.supportAccount = account; }
+    void reportSettingsNotSaved() override {}
 
 private:
     Step& step_;
@@ -94,8 +95,9 @@ public:
         done(false);
     }
     void startProgram(const std::string& path) override { step_.programsStarted.push_back(path); }
-    void registerAutostart(const std::string&, const std::string&) override {}
-    void removeAutostart(const std::string&) override {}
+    bool registerAutostart(const std::string&, const std::string&) override { return true; }
+    bool removeAutostart(const std::string&) override { return true; }
+    void runEnding() override {}
     void setScreenSaver(bool) override {}
     void trimWorkingSet() override {}
     void endProcess() override { step_.processEnded = true; }

@@ -14,6 +14,7 @@
 #include "windows/common/startuplog.h"
 #include "windows/main/mainwindow.h"
 #include "windows/settings/aboutwindow.h"
+#include "windows/settings/settingsnotsaved.h"
 #include "windows/settings/settingswindow.h"
 
 namespace veloro {
@@ -223,5 +224,7 @@ void SessionWindows::showSettingsProgramName(const std::string& name) {
 void SessionWindows::reportNoSupportHandler(const std::string& account) {
     veloro::reportNoSupportHandler(ctx_->config, account);
 }
+
+void SessionWindows::reportSettingsNotSaved() { postSettingsNotSaved(ctx_->config); }
 
 }  // namespace veloro

@@ -45,6 +45,7 @@ public:
     void showAboutTexts(const AboutTexts& texts) override;
     void showSettingsProgramName(const std::string& name) override;
     void reportNoSupportHandler(const std::string& account) override;
+    void reportSettingsNotSaved() override;
 
 private:
     AppContext* ctx_ = nullptr;
