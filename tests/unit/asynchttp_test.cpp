@@ -11,7 +11,7 @@
 
 namespace veloro::test {
 
-// The tools' client, its replies handed over through a queue the test drains.
+// The libcurl client, its replies handed over through a queue the test drains.
 struct CurlDriver {
     void start(HttpTimeouts timeouts) { client.emplace(timeouts, queue.poster()); }
     void get(std::string url, std::function<void(HttpReply)> done) { client->get(std::move(url), std::move(done)); }
