@@ -24,7 +24,9 @@ struct RequestLimits {
     std::size_t headBytes = 32 * 1024;                  // request line and headers together
     std::size_t headerCount = 100;                      // a request with more is refused (431)
     std::chrono::milliseconds headTime{10000};          // from the head's first byte to its end
-    std::size_t workers = 32;                           // requests answered at once
+    // Requests answered at once: a client that reads its answer slowly, or not at all, holds its worker
+    // until the answer is out or a write waits past the write time-out.
+    std::size_t workers = 96;
 };
 
 class LimitedServer : public httplib::Server {
