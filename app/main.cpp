@@ -11,6 +11,7 @@
 #include "windows/common/browsersetup.h"
 #include "windows/common/startuplog.h"
 #include "platform/system/commandline.h"
+#include "platform/system/qthttpclient.h"
 #include "platform/system/shellinstance.h"
 #include "platform/system/systemservices.h"
 #include "platform/ui/messagelog.h"
@@ -72,11 +73,12 @@ int main(int argc, char** argv) {
                   reason.c_str());
     });
     // The replies come back through the event loop, to the procedure that asked.
-    veloro::AsyncHttpClient http(service.timeouts, [&app](std::function<void()> work) {
-        QMetaObject::invokeMethod(&app, std::move(work), Qt::QueuedConnection);
-    });
+    veloro::QtHttpClient http(service.timeouts);
+    const veloro::HttpGet get = [&http](std::string url, std::function<void(veloro::HttpReply)> done) {
+        http.get(std::move(url), std::move(done));
+    };
     // A steering fetch that fails tells an administrator on standard error where, why and how long.
-    veloro::ServerPages server(service.serverAddress, veloro::transportOver(http, [](const veloro::FailedFetch& failed) {
+    veloro::ServerPages server(service.serverAddress, veloro::transportOver(get, [](const veloro::FailedFetch& failed) {
         qCWarning(fetchLog, "%s failed after %ld ms: %s", failed.url.c_str(), failed.milliseconds, failed.reason.c_str());
     }));
     veloro::DesktopServices system;

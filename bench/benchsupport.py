@@ -1,10 +1,12 @@
 """What the benchmarks share: a virtual display, the demo service on a free port, a program folder pointed at it,
 and runs of the shell and of the bare browser view that end once the start page has completed."""
 import argparse
+import base64
 import contextlib
 import ctypes
 import ctypes.util
 import glob
+import json
 import os
 import shutil
 import signal
@@ -15,6 +17,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
+import urllib.request
 
 MARK = b"start page completed"
 STARTUP_LOG = b"veloro.startup: "
@@ -61,8 +65,8 @@ def wait_for_port(port, limit=10.0):
     sys.exit("demo service did not start")
 
 
-def point_at(folder, port):
-    tool = os.path.join(folder, "veloro-encipher")
+def point_at(folder, port, tool=None):
+    tool = tool or os.path.join(folder, "veloro-encipher")
     service = os.path.join(folder, "Service.ini")
     hex_text = subprocess.check_output([tool, "http://127.0.0.1:%d/" % port, "--service", service]).strip()
     lines = open(service, "rb").read().split(b"\n")
@@ -193,6 +197,13 @@ class Bench:
         mapped, arrived = self.maps.first_since(start), self.arrival("/", start)
         return {name: at - start for name, at in ((MAPPED, mapped), (ARRIVED, arrived)) if at is not None}
 
+    def other_shell(self, program_folder):
+        """Another build's program folder, copied beside this one and pointed at the same service: its shell."""
+        folder = os.path.join(self.work, "other%d" % len(os.listdir(self.work)))
+        shutil.copytree(program_folder, folder)
+        point_at(folder, self.port, tool=os.path.join(self.folder, "veloro-encipher"))
+        return os.path.join(folder, "veloro")
+
     @property
     def start_page(self):
         return "http://127.0.0.1:%d/" % self.port
@@ -290,19 +301,144 @@ def runs_text(values, scale=1000, form="%.0f"):
     return ", ".join(form % (x * scale) for x in values)
 
 
-def report_times(name, what, shell, bare):
-    """Prints the medians of two lists of seconds, each run, their ratio and the summary line."""
+def report_times(name, what, shell, bare, peer=None):
+    """Prints the medians of two lists of seconds (and of the peer's, when given), each run, their ratio and the
+    summary line."""
     s, b = statistics.median(shell), statistics.median(bare)
     print("shell, %s: median %.0f ms (runs: %s)" % (what, s * 1000, runs_text(shell)))
     print("bare browser view, same page: median %.0f ms (runs: %s)" % (b * 1000, runs_text(bare)))
+    if peer:
+        print("chromium --app, same page: median %.0f ms (runs: %s)" % (statistics.median(peer) * 1000, runs_text(peer)))
     print("ratio shell / bare: %.2f" % (s / b))
-    result(name, s * 1000, b * 1000, "ms")
+    result(name, s * 1000, b * 1000, "ms", peer=statistics.median(peer) * 1000 if peer else None)
 
 
-def result(name, shell, bare, unit, starts=None):
+def result(name, shell, bare, unit, starts=None, peer=None):
     """The summary line that bench/run reads: the two medians of one measure, in unit (no blanks); starts, a pair
-    of lists, adds every start's figure of each."""
+    of lists, adds every start's figure of each; peer, the median of the user's other choice (chromium --app)."""
     line = "RESULT %s shell=%.3f bare=%.3f unit=%s" % (name, shell, bare, unit)
     if starts:
         line += " shell_starts=%s bare_starts=%s" % tuple(",".join("%.3f" % x for x in s) for s in starts)
+    if peer is not None:
+        line += " peer=%.3f" % peer
     print(line, flush=True)
+
+
+# The user's other way to the service: the page in a web browser's app window.
+PEER = "chromium"
+CHROMIUM = shutil.which("chromium")
+
+
+def peer_missing():
+    """Why the peer is left out, or None when it runs."""
+    return None if CHROMIUM else "chromium is not installed (scripts/install-deps installs it): no chromium --app figures"
+
+
+def chromium_command(url, profile, extra=()):
+    """chromium --app of url with a new empty profile, none of its own fetches in the background, and the debugging
+    port that tells when the page has completed. As root it needs its sandbox off."""
+    command = [CHROMIUM, "--app=" + url, "--user-data-dir=" + profile, "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--remote-debugging-port=0", *extra]
+    return command + (["--no-sandbox"] if os.geteuid() == 0 else [])
+
+
+class DevTools:
+    """The smallest client of Chromium's debugging protocol over its WebSocket: one command at a time."""
+
+    def __init__(self, address):
+        url = urllib.parse.urlparse(address)
+        self.sock = socket.create_connection((url.hostname, url.port), timeout=10)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                           % (url.path, url.hostname, url.port, key)).encode())
+        self.buffer = b""
+        while b"\r\n\r\n" not in self.buffer:
+            self.buffer += self._receive()
+        self.buffer = self.buffer.split(b"\r\n\r\n", 1)[1]
+        self.id = 0
+
+    def _receive(self):
+        chunk = self.sock.recv(65536)
+        if not chunk:
+            raise RuntimeError("chromium closed its debugging connection")
+        return chunk
+
+    def _take(self, n):
+        while len(self.buffer) < n:
+            self.buffer += self._receive()
+        taken, self.buffer = self.buffer[:n], self.buffer[n:]
+        return taken
+
+    def _frame(self):
+        length = self._take(2)[1] & 0x7F
+        if length >= 126:
+            length = int.from_bytes(self._take(2 if length == 126 else 8), "big")
+        return self._take(length)
+
+    def call(self, method, **params):
+        self.id += 1
+        data = json.dumps({"id": self.id, "method": method, "params": params}).encode()
+        n = len(data)
+        head = bytes([0x81]) + (bytes([0x80 | n]) if n < 126 else bytes([0x80 | 126]) + n.to_bytes(2, "big"))
+        mask = os.urandom(4)
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+        while True:
+            answer = json.loads(self._frame())
+            if answer.get("id") == self.id:
+                return answer.get("result", {})
+
+    def close(self):
+        self.sock.close()
+
+
+def page_completed(profile, url, deadline):
+    """Waits until chromium's page of url has completed (its document's readyState); False past the deadline."""
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    devtools = None
+    try:
+        while time.monotonic() < deadline:
+            if devtools is None:
+                with contextlib.suppress(OSError, ValueError, IndexError):
+                    port = int(open(port_file).read().split()[0])
+                    pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=5))
+                    page = next(p for p in pages if p.get("type") == "page" and p.get("url", "").startswith(url))
+                    devtools = DevTools(page["webSocketDebuggerUrl"])
+                if devtools is None:
+                    time.sleep(0.005)
+                    continue
+            state = devtools.call("Runtime.evaluate", expression="document.readyState + ' ' + location.href")
+            value = state.get("result", {}).get("value", "")
+            if value.startswith("complete ") and value.split(" ", 1)[1].startswith(url):
+                return True
+            time.sleep(0.005)
+        return False
+    except StopIteration:
+        return False
+    finally:
+        if devtools:
+            devtools.close()
+
+
+@contextlib.contextmanager
+def peer_started(bench, url, limit=60.0, marks=None, extra=()):
+    """chromium --app of url (extra: more options), with a profile of its own; yields (process, seconds from start
+    to the page completed) as started() does, and the marks seen from outside."""
+    profile = tempfile.mkdtemp(prefix="chromium-", dir=bench.work)
+    start = time.monotonic()
+    proc = subprocess.Popen(chromium_command(url, profile, extra), env=bench.environment(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        if not page_completed(profile, url, start + limit):
+            raise RuntimeError("chromium --app: no completed page within %.0f s" % limit)
+        elapsed = time.monotonic() - start
+        if marks is not None:
+            marks.update(bench.outside_marks(start))
+            marks[MARK.decode()] = elapsed
+        yield proc, elapsed
+    finally:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        wait_for_session_end(proc.pid)

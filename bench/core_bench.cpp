@@ -12,6 +12,7 @@
 
 #include "core/configstore.h"
 #include "core/serverpages.h"
+#include "core/curltransports.h"
 #include "platform/system/files.h"
 #include "tests/support/pageserver.h"
 #include "tests/support/tempdir.h"

@@ -10,7 +10,7 @@ import os
 import statistics
 import time
 
-from benchsupport import Bench, arguments, result, started
+from benchsupport import CHROMIUM, PEER, Bench, arguments, peer_missing, peer_started, result, started
 
 TICKS = os.sysconf("SC_CLK_TCK")
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
@@ -76,6 +76,19 @@ def resident_kib(pid):
     return int(open("/proc/%d/statm" % pid).read().split()[1]) * PAGE_SIZE // 1024
 
 
+def tree_pss_kib(pid):
+    """The proportional set size of the whole process tree: each shared page counted once across it."""
+    total = 0
+    for p in tree(pid):
+        try:
+            for line in open("/proc/%d/smaps_rollup" % p):
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
 def measure(pid, seconds):
     before = sample(pid)
     start = time.monotonic()
@@ -87,8 +100,12 @@ def measure(pid, seconds):
     share = lambda seconds: 100.0 * seconds / elapsed
     own = {key: value for key, value in used.items() if key[0] == pid}
     name, busy = max(own.values(), key=lambda value: value[1])
+    by_name = {}
+    for thread, spent in own.values():
+        by_name[thread] = by_name.get(thread, 0.0) + share(spent)
     return {"main": share(sum(s for _, s in own.values())), "tree": share(sum(s for _, s in used.values())),
-            "rss": resident_kib(pid), "thread": name if busy > 0 else "-", "thread_share": share(busy)}
+            "rss": resident_kib(pid), "pss": tree_pss_kib(pid), "thread": name if busy > 0 else "-",
+            "thread_share": share(busy), "threads": sorted(by_name.items(), key=lambda item: -item[1])}
 
 
 def main():
@@ -98,32 +115,43 @@ def main():
     parser.add_argument("--seconds", type=float, default=30.0, help="length of the measurement")
     args = parser.parse_args()
 
+    if peer_missing():
+        print(peer_missing())
+    contenders = ("shell", "bare") + ((PEER,) if CHROMIUM else ())
     # The side pop-up off: it would show and close inside the measurement.
     with Bench(args.program_folder, args.demo_server, args.site, pages={"ytkg.html": "关"}) as bench:
-        results = {"shell": [], "bare": []}
+        results = {name: [] for name in contenders}
         commands = {"shell": [bench.shell], "bare": [args.baseline, bench.start_page, "--stay"]}
         for i in range(args.runs):
-            for name in ("shell", "bare"):
-                with started(commands[name], bench.environment()) as (proc, _):
+            for name in contenders:
+                run = peer_started(bench, bench.start_page) if name == PEER else \
+                    started(commands[name], bench.environment())
+                with run as (proc, _):
                     time.sleep(args.settle)
                     r = measure(proc.pid, args.seconds)
                 results[name].append(r)
-                print("%-5s start %d: main %.3f %% (busiest thread %s %.3f %%), tree %.3f %%, resident %d MiB"
-                      % (name, i + 1, r["main"], r["thread"], r["thread_share"], r["tree"], r["rss"] // 1024),
-                      flush=True)
+                print("%-8s start %d: main %.3f %% (busiest thread %s %.3f %%), tree %.3f %%, resident %d MiB, "
+                      "tree PSS %d MiB" % (name, i + 1, r["main"], r["thread"], r["thread_share"], r["tree"],
+                                           r["rss"] // 1024, r["pss"] // 1024), flush=True)
         print("idle over %.0f s, %.0f s after the start page, %d starts each (medians):" % (args.seconds, args.settle,
                                                                                           args.runs))
         median = lambda name, key: statistics.median(r[key] for r in results[name])
-        for name, label in (("shell", "shell"), ("bare", "bare browser view")):
-            print("  %-18s main process %.3f %% of a core (starts: %s), process tree %.3f %%, resident %.0f MiB"
-                  % (label, median(name, "main"), ", ".join("%.3f" % r["main"] for r in results[name]),
-                     median(name, "tree"), median(name, "rss") / 1024))
+        peer = lambda key, scale=1: median(PEER, key) / scale if PEER in results else None
+        for name, label in (("shell", "shell"), ("bare", "bare browser view"), (PEER, "chromium --app")):
+            if name not in results:
+                continue
+            print("  %-18s main process %.3f %% of a core (starts: %s), process tree %.3f %%, resident %.0f MiB, "
+                  "tree PSS %.0f MiB" % (label, median(name, "main"), ", ".join("%.3f" % r["main"] for r in results[name]),
+                                         median(name, "tree"), median(name, "rss") / 1024, median(name, "pss") / 1024))
         busy = sum(1 for r in results["shell"] if r["main"] > 0.3)
         print("  busy shell starts (main process above 0.3 %%): %d of %d" % (busy, args.runs))
         starts = lambda key, scale=1: tuple([r[key] / scale for r in results[name]] for name in ("shell", "bare"))
         for key, unit in (("main", "%core"), ("tree", "%core")):
-            result("idle-" + key, median("shell", key), median("bare", key), unit, starts(key))
-        result("memory", median("shell", "rss") / 1024, median("bare", "rss") / 1024, "MiB", starts("rss", 1024))
+            result("idle-" + key, median("shell", key), median("bare", key), unit, starts(key), peer(key))
+        result("memory", median("shell", "rss") / 1024, median("bare", "rss") / 1024, "MiB", starts("rss", 1024),
+               peer("rss", 1024))
+        result("memory-pss", median("shell", "pss") / 1024, median("bare", "pss") / 1024, "MiB", starts("pss", 1024),
+               peer("pss", 1024))
 
 
 if __name__ == "__main__":

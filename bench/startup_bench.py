@@ -13,11 +13,14 @@ with Qt Quick's software renderer; the bare view then also runs as Qt starts it 
 the processor), and that ratio is printed too.
 """
 
+import os
 import statistics
 
-from benchsupport import ARRIVED, MAPPED, SHELL_DRAWING, Bench, arguments, report_times, result, started
+from benchsupport import (ARRIVED, CHROMIUM, MAPPED, PEER, SHELL_DRAWING, Bench, arguments, peer_missing, peer_started,
+                          report_times, result, started)
 
 DEFAULT_DRAWING = "bare, Qt's default drawing"
+OTHER = "other, another build's shell"
 
 
 def main():
@@ -25,11 +28,16 @@ def main():
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--side-popup", action="store_true", help="the side pop-up as the demo service has it")
     parser.add_argument("--delay-ms", type=int, default=50, help="the slow service's delay of every answer")
+    parser.add_argument("--other", help="another build's program folder, whose shell starts in turn with the two")
     args = parser.parse_args()
+    print("load average %.2f at the start" % os.getloadavg()[0])
+    if peer_missing():
+        print(peer_missing())
 
     pages = None if args.side_popup else {"ytkg.html": "关"}
     for delay in (0, args.delay_ms):
-        contenders = [("shell", True), ("bare", True)]
+        contenders = [("shell", True), ("bare", True)] + ([(PEER, True)] if CHROMIUM else []) + \
+            ([(OTHER, True)] if args.other else [])
         if SHELL_DRAWING and delay == 0:
             contenders.append((DEFAULT_DRAWING, False))
         name = "startup" if delay == 0 else "startup-slow"
@@ -37,21 +45,28 @@ def main():
         with Bench(args.program_folder, args.demo_server, args.site, pages=pages, delay_ms=delay) as bench:
             times = {who: [] for who, _ in contenders}
             marks = {who: {} for who, _ in contenders}
+            other = bench.other_shell(args.other) if args.other else None
             for _ in range(args.runs):
                 for who, shell_drawing in contenders:
-                    command = [bench.shell] if who == "shell" else [args.baseline, bench.start_page]
+                    command = {"shell": [bench.shell], OTHER: [other]}.get(who, [args.baseline, bench.start_page])
                     seen = {}
-                    with started(command, bench.environment(shell_drawing), marks=seen, bench=bench) as (_, elapsed):
+                    run = peer_started(bench, bench.start_page, marks=seen) if who == PEER else \
+                        started(command, bench.environment(shell_drawing), marks=seen, bench=bench)
+                    with run as (_, elapsed):
                         times[who].append(elapsed)
                     for mark, at in seen.items():
                         marks[who].setdefault(mark, []).append(at)
         print_marks(marks)
-        report_times(name, "start-up to start page completed", times["shell"], times["bare"])
+        print("load average %.2f" % os.getloadavg()[0])
+        report_times(name, "start-up to start page completed", times["shell"], times["bare"], times.get(PEER))
         for mark, suffix in ((MAPPED, "mapped"), (ARRIVED, "asked")):
-            shell, bare = marks["shell"].get(mark), marks["bare"].get(mark)
+            shell, bare, peer = marks["shell"].get(mark), marks["bare"].get(mark), marks.get(PEER, {}).get(mark)
             if shell and bare and len(shell) == len(bare) == args.runs:
                 result("%s-%s" % (name, suffix), statistics.median(shell) * 1000, statistics.median(bare) * 1000,
-                       "ms")
+                       "ms", peer=statistics.median(peer) * 1000 if peer and len(peer) == args.runs else None)
+        if OTHER in times:
+            print("beside the other build's shell:")
+            report_times(name + "-other", "start-up to start page completed", times["shell"], times[OTHER])
         if DEFAULT_DRAWING in times:
             print("beside the bare view drawing as Qt starts it:")
             report_times("startup-default-drawing", "start-up to start page completed", times["shell"],
@@ -69,7 +84,7 @@ def print_marks(marks):
     for mark in order:
         print("  %-28s" % mark + "".join(" " + median(who, mark) for who in marks))
     if len(marks) > 2:
-        print("  (* the bare view drawing as Qt starts it)")
+        print("  (* %s)" % ", ".join(who.split(", ", 1)[1] for who in marks if "," in who))
 
 
 if __name__ == "__main__":

@@ -47,10 +47,10 @@ PageAnswer answerOf(HttpReply reply) {
 
 }  // namespace
 
-PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed) {
-    return [&client, failed = std::move(failed)](const std::string& url, std::function<void(PageAnswer)> done) {
+PageTransport transportOver(HttpGet get, FailedFetchReport failed) {
+    return [get = std::move(get), failed = std::move(failed)](const std::string& url, std::function<void(PageAnswer)> done) {
         const auto asked = std::chrono::steady_clock::now();
-        client.get(url, [done = std::move(done), failed, url, asked](HttpReply reply) {
+        get(url, [done = std::move(done), failed, url, asked](HttpReply reply) {
             if (!reply.ok && failed) {
                 const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
                 failed({url, reply.error.empty() ? "no answer" : reply.error, static_cast<long>(took.count())});
@@ -58,11 +58,6 @@ PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed) {
             done(answerOf(std::move(reply)));
         });
     };
-}
-
-PageTransport blockingTransport(HttpTimeouts timeouts) {
-    auto http = std::make_shared<HttpClient>(timeouts);
-    return [http](const std::string& url, std::function<void(PageAnswer)> done) { done(answerOf(http->fetch(url))); };
 }
 
 ServerPages::ServerPages(std::string baseAddress, PageTransport transport)

@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "core/serveraddress.h"
-#include "platform/system/asynchttp.h"
-#include "platform/system/httpclient.h"
+#include "platform/system/httpreply.h"
 
 namespace veloro {
 
@@ -53,11 +52,9 @@ struct FailedFetch {
 };
 using FailedFetchReport = std::function<void(const FailedFetch&)>;
 
-// The program's transport: the fetches run on the client's worker thread, side by side; each
-// one that fails is told to `failed`, on the thread that asked.
-PageTransport transportOver(AsyncHttpClient& client, FailedFetchReport failed = {});
-// A transport that waits for each answer (tools and window tests).
-PageTransport blockingTransport(HttpTimeouts timeouts);
+// The transport over an HTTP client's GET; each fetch that fails is told to `failed`, with its
+// address, why and how long it took, on the thread that asked.
+PageTransport transportOver(HttpGet get, FailedFetchReport failed = {});
 
 // A page fetch, under way from the moment it is made; `co_await` gives the body as text (GBK
 // decoded; the empty text when the fetch failed).

@@ -5,26 +5,14 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
+
+#include "platform/system/httpreply.h"
 
 namespace veloro {
 
-struct HttpTimeouts {
-    long connectMs = 3000;
-    long fetchMs = 8000;
-};
-
-// What a fetch got: the body when ok; otherwise the status (0 when no answer came) and why.
-struct HttpReply {
-    bool ok = false;
-    long status = 0;
-    std::string body;
-    std::string error;
-};
-
 class HttpClient {
 public:
-    static constexpr size_t kMaxBody = 1024 * 1024;
+    static constexpr size_t kMaxBody = kMaxHttpBody;
 
     explicit HttpClient(HttpTimeouts timeouts = {});
     ~HttpClient();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/curltransports.h"
 #include "windows/common/appcontext.h"
 #include "windows/common/browsersetup.h"
 #include "platform/ui/windowregistry.h"

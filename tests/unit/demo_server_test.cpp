@@ -13,12 +13,15 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,13 @@ public:
     }
     httplib::Client client() const { return httplib::Client("127.0.0.1", port_); }
     int port() const { return port_; }
+    // The most resident memory the server has had, in kB (0 when it cannot be read).
+    long peakResidentKb() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        return 0;
+    }
 
 private:
     int port_;
@@ -192,6 +202,11 @@ public:
             sent += static_cast<size_t>(n);
         }
         return true;
+    }
+    // Whether some of the answer has come, read or not.
+    bool answerArriving() {
+        char byte;
+        return recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
     }
     // Whether the server has answered or closed: something to read, or the end.
     bool answeredOrClosed() {
@@ -325,6 +340,70 @@ TEST_F(DemoServerLimits, HalfSentRequestsNeitherBlockAFreshOneNorStayOpen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_TRUE(!open || trickle.answeredOrClosed()) << "a head sent a byte at a time is never cut off";
+}
+
+// Clients that ask for a large file and read none of it: each holds a piece of the file in the
+// server's memory, never the whole file.
+TEST(DemoServerStreaming, ClientsThatReadNothingHoldLittleMemory) {
+    veloro::test::TempDir site;
+    constexpr off_t fileSize = 50 * 1024 * 1024;
+    {
+        std::ofstream(site.file("big.bin"), std::ios::binary);
+        ASSERT_EQ(truncate(site.file("big.bin").c_str(), fileSize), 0);
+    }
+    DemoServer server(site.path(), {});
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 20; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(stalled.back()->connected());
+        ASSERT_TRUE(stalled.back()->send("GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    }
+    // Once every answer has begun, the server has read what it reads for each.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto allArriving = [&] {
+        return std::all_of(stalled.begin(), stalled.end(), [](auto& c) { return c->answerArriving(); });
+    };
+    while (!allArriving() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(allArriving());
+    const long peakKb = server.peakResidentKb();
+    ASSERT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 200 * 1024) << "20 answers of a 50 MB file took " << peakKb / 1024 << " MB";
+
+    // The whole file still goes out to a client that reads it.
+    auto whole = server.client().Get("/big.bin");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body.size(), static_cast<size_t>(fileSize));
+    EXPECT_EQ(whole->body.find_first_not_of('\0'), std::string::npos);
+}
+
+// More clients than the server has workers send their heads a line every half second; a fresh
+// request is answered while every one of them is still waiting.
+TEST_F(DemoServerLimits, SlowHeadsBeyondTheWorkersLeaveAFreshRequestItsAnswer) {
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 150; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server_->port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("GET /file.txt HTTP/1.1\r\n"));
+    }
+    std::atomic<bool> sending{true};
+    std::thread lines([&] {
+        for (int n = 0; sending; ++n) {
+            for (auto& connection : slow) connection->send("X-Line-" + std::to_string(n) + ": a\r\n");
+            for (int i = 0; i < 5 && sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    httplib::Client fresh = server_->client();
+    fresh.set_read_timeout(60, 0);
+    auto answer = fresh.Get("/file.txt");
+    int waiting = 0;
+    for (auto& connection : slow) waiting += !connection->answeredOrClosed();
+    sending = false;
+    lines.join();
+    ASSERT_TRUE(answer) << "the fresh request got no answer";
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(waiting, 150) << "the fresh request was answered only after slow ones were given up";
 }
 
 }  // namespace

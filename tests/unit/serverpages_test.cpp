@@ -1,4 +1,5 @@
 #include "core/serverpages.h"
+#include "core/curltransports.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

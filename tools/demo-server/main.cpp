@@ -9,7 +9,8 @@
 // replaced by the server's own base address, e.g. "http://127.0.0.1:8731/",
 // so the pages link to each other correctly on whatever port the server runs.
 // Nothing else in a file is changed: the "ads/" pages are raw GBK bytes and
-// stay exactly as they are on disk apart from that placeholder.
+// stay exactly as they are on disk apart from that placeholder. A text file over
+// 4 MiB goes out unchanged; files are read a piece at a time as the answer goes out.
 //
 // With --repository, the files of an apt repository folder (scripts/repo) are
 // served unchanged under "repo/", so that an installed package can upgrade
@@ -30,6 +31,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,14 +39,17 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/system/commandline.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -248,6 +253,26 @@ std::string errorPage(int status)
 
 constexpr std::size_t maxRanges = 16;
 
+// A text file up to this size has {{BASE}} replaced in memory; a larger one goes out as it is.
+constexpr std::uintmax_t maxTextInMemory = 4 * 1024 * 1024;
+
+// A file being sent, read a piece at a time as the answer goes out: a client that reads slowly,
+// or not at all, holds one piece of memory, never the file.
+struct OpenFile {
+    static std::shared_ptr<OpenFile> open(const fs::path &file)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd < 0 ? nullptr : std::make_shared<OpenFile>(fd);
+    }
+    explicit OpenFile(int fd) : fd(fd), piece(64 * 1024) {}
+    ~OpenFile() { close(fd); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    int fd;
+    std::vector<char> piece;
+};
+
 // Many ranges in one request, or ranges that add up to more than the file (overlapping ones),
 // get the whole file, as the common web servers answer them: never an answer many times the
 // file's size.
@@ -346,9 +371,6 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     demo::LimitedServer server;
-    // Browsers keep several connections open; each one holds a worker, a half-sent request until
-    // its head's time limit: enough workers that a few dozen of those leave the pool free.
-    server.new_task_queue = [] { return new httplib::ThreadPool(96); };
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(5);
     server.set_payload_max_length(64 * 1024);
@@ -381,7 +403,7 @@ int main(int argc, char **argv)
     server.set_logger([&](const httplib::Request &request, const httplib::Response &response) {
         std::lock_guard<std::mutex> lock(logMutex);
         std::printf("%s %s %d %zu", printable(request.method).c_str(), printable(request.path).c_str(),
-                    response.status, response.body.size());
+                    response.status, response.body.empty() ? response.content_length_ : response.body.size());
         if (logArrival)
             std::printf(" arrived=%lld.%06ld", static_cast<long long>(arrived.tv_sec), arrived.tv_nsec / 1000);
         std::printf("\n");
@@ -422,21 +444,42 @@ int main(int argc, char **argv)
             break;
         }
 
-        std::string content;
-        if (!readWholeFile(file, content)) {
+        // The repository's files are signed: served byte for byte.
+        const FileType *type = inRepository ? nullptr : typeFor(file);
+        const std::string contentType = type ? std::string(type->contentType) : "application/octet-stream";
+        // The "ads/" pages are switches that the shell polls: never cache.
+        response.set_header("Cache-Control", "no-cache");
+        std::error_code sizeError;
+        const std::uintmax_t size = fs::file_size(file, sizeError);
+        if (sizeError) {
             response.status = 403;
             return;
         }
-        if (!rangesWorthServing(request.ranges, content.size()))
-            const_cast<httplib::Request &>(request).ranges.clear();
-        // The repository's files are signed: served byte for byte.
-        const FileType *type = inRepository ? nullptr : typeFor(file);
-        if (type && type->text)
+        if (type && type->text && size <= maxTextInMemory) {
+            std::string content;
+            if (!readWholeFile(file, content)) {
+                response.status = 403;
+                return;
+            }
+            if (!rangesWorthServing(request.ranges, content.size()))
+                const_cast<httplib::Request &>(request).ranges.clear();
             replaceAll(content, basePlaceholder, base);
-        // The "ads/" pages are switches that the shell polls: never cache.
-        response.set_header("Cache-Control", "no-cache");
-        response.set_content(std::move(content),
-                             type ? std::string(type->contentType) : "application/octet-stream");
+            response.set_content(std::move(content), contentType);
+            return;
+        }
+        auto opened = OpenFile::open(file);
+        if (!opened) {
+            response.status = 403;
+            return;
+        }
+        if (!rangesWorthServing(request.ranges, size))
+            const_cast<httplib::Request &>(request).ranges.clear();
+        response.set_content_provider(size, contentType, [opened](size_t offset, size_t length, httplib::DataSink &sink) {
+            const ssize_t got = pread(opened->fd, opened->piece.data(), std::min(length, opened->piece.size()),
+                                      static_cast<off_t>(offset));
+            // A file that shrank while it was sent: the answer ends short, with its connection.
+            return got > 0 && sink.write(opened->piece.data(), static_cast<size_t>(got));
+        });
     });
 
     if (!server.bindWithFullQueue(listenHost, port)) {
