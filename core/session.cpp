@@ -144,15 +144,14 @@ Task<> Session::steeringSteps(bool firstStart) {
     const bool early =
         firstStart && language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
     if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
-    const std::string switchBody = co_await startupSwitch;
-    const Switch mode = readSwitch(switchBody);
+    const Switch mode = readSwitch(co_await startupSwitch);
     if (language && !startupSwitch.serverAnswered()) {
         awaitingService_ = true;
         view_.showServiceUnreachable(server_.pageAddress(page::kStart));
         co_return;  // a page that says so in place of the design look; its retry comes back here
     }
     awaitingService_ = false;
-    values_.StartupSwitch = switchBody;
+    values_.StartupSwitch = mode;
     if (!language || mode == Switch::Neither) {
         if (early || !firstStart) view_.dropStartPage();
         view_.showDesignLook();
@@ -217,7 +216,7 @@ Task<> Session::steeringSteps(bool firstStart) {
     co_await advertisement;
 
     if (serverMode) {
-        values_.BackdropSwitch = co_await server_.fetch(page::kBackdropSwitch);
+        values_.BackdropSwitch = readSwitch(co_await server_.fetch(page::kBackdropSwitch));
         const Opened popup = view_.openWindow(SessionWindow::SidePopup);
         view_.reached("main window created");
         if (popup != Opened::Created) co_return;
@@ -240,16 +239,16 @@ Task<> Session::columnSteps(int column) {
         std::string address = addressFromText(body);
         columnAddresses_[column - 4] = isWebAddress(address) ? std::move(address) : std::string();
     }
-    const MarkerValue players = markers_.read(Marker::PlayerWindows);
-    const MarkerValue appOpen = markers_.read(Marker::AppOpen);
+    const WindowState players = markers_.read(WindowMarker::PlayerWindows);
+    const WindowState appOpen = markers_.read(WindowMarker::AppOpen);
     const std::optional<Language> language = currentLanguage(config_);
-    if (appOpen == MarkerValue::Neither) co_return;
-    if (appOpen == MarkerValue::Two) view_.closeWindow(SessionWindow::Application);
-    if (players == MarkerValue::Neither) co_return;
-    if (players == MarkerValue::Two) {
+    if (appOpen == WindowState::Neither) co_return;
+    if (appOpen == WindowState::Open) view_.closeWindow(SessionWindow::Application);
+    if (players == WindowState::Neither) co_return;
+    if (players == WindowState::Open) {
         view_.closeWindow(SessionWindow::Player);
-        markers_.write(Marker::PlayerWindows, MarkerValue::One);
-        markers_.write(Marker::PlayerOpen, MarkerValue::One);
+        markers_.write(WindowMarker::PlayerWindows, WindowState::Closed);
+        markers_.write(WindowMarker::PlayerOpen, WindowState::Closed);
     }
     const Opened opened = view_.openWindow(SessionWindow::Application);
     if (opened == Opened::Failed) co_return;
@@ -279,30 +278,30 @@ void Session::statusTextChanged(StatusBrowser browser, std::string text) {
 }
 
 bool Session::routeNewWindow(const std::string& requested) {
-    const MarkerValue appWindows = markers_.read(Marker::AppWindows);
-    const MarkerValue playerOpen = markers_.read(Marker::PlayerOpen);
+    const WindowState appWindows = markers_.read(WindowMarker::AppWindows);
+    const WindowState playerOpen = markers_.read(WindowMarker::PlayerOpen);
     if (ending_) return true;  // the run ends: nothing opens
-    if (playerOpen == MarkerValue::Neither) return false;
+    if (playerOpen == WindowState::Neither) return false;
     std::string address = newWindowAddress(lastStatusText_, requested);
     if (address.empty()) return true;
     enqueue(newWindowSteps(std::move(address)));
-    return appWindows != MarkerValue::Neither;
+    return appWindows != WindowState::Neither;
 }
 
 // The markers are read in its turn, as the windows opened and closed before it left them.
 Task<> Session::newWindowSteps(std::string address) {
-    const MarkerValue appWindows = markers_.read(Marker::AppWindows);
-    const MarkerValue playerOpen = markers_.read(Marker::PlayerOpen);
-    if (playerOpen == MarkerValue::Neither) co_return;
-    if (playerOpen == MarkerValue::Two) {
+    const WindowState appWindows = markers_.read(WindowMarker::AppWindows);
+    const WindowState playerOpen = markers_.read(WindowMarker::PlayerOpen);
+    if (playerOpen == WindowState::Neither) co_return;
+    if (playerOpen == WindowState::Open) {
         view_.closeWindow(SessionWindow::Player);
-        markers_.write(Marker::PlayerOpen, MarkerValue::One);
+        markers_.write(WindowMarker::PlayerOpen, WindowState::Closed);
     }
     // Taken when it was asked for; markers changed since then open nothing.
-    if (appWindows == MarkerValue::Neither) co_return;
-    if (appWindows == MarkerValue::Two) {
+    if (appWindows == WindowState::Neither) co_return;
+    if (appWindows == WindowState::Open) {
         view_.closeWindow(SessionWindow::Application);
-        markers_.write(Marker::AppWindows, MarkerValue::One);
+        markers_.write(WindowMarker::AppWindows, WindowState::Closed);
     }
     const Opened opened = view_.openWindow(SessionWindow::Player, address);
     if (opened != Opened::Failed) view_.placeBesideMain(SessionWindow::Player);
@@ -342,10 +341,10 @@ Task<> Session::openedSteps(SessionWindow window, Opened opened) {
     if (opened != Opened::Created) co_return;
     switch (window) {
         case SessionWindow::Player:
-            markers_.write(Marker::PlayerWindows, MarkerValue::Two);
-            markers_.write(Marker::PlayerOpen, MarkerValue::Two);
+            markers_.write(WindowMarker::PlayerWindows, WindowState::Open);
+            markers_.write(WindowMarker::PlayerOpen, WindowState::Open);
             break;
-        case SessionWindow::Backdrop: markers_.write(Marker::DisplayAdvertising, MarkerValue::Two); break;
+        case SessionWindow::Backdrop: markers_.write(WindowMarker::DisplayAdvertising, WindowState::Open); break;
         default: break;
     }
     const int advertisement = textAdvertisementOf(window);
@@ -359,15 +358,15 @@ void Session::windowClosed(SessionWindow window) {
     if (const int advertisement = textAdvertisementOf(window)) textAdvertisementShown_[advertisement - 1] = false;
     switch (window) {
         case SessionWindow::Player:
-            markers_.write(Marker::PlayerWindows, MarkerValue::One);
-            markers_.write(Marker::PlayerOpen, MarkerValue::One);
+            markers_.write(WindowMarker::PlayerWindows, WindowState::Closed);
+            markers_.write(WindowMarker::PlayerOpen, WindowState::Closed);
             break;
         case SessionWindow::Application:
-            markers_.write(Marker::AppWindows, MarkerValue::One);
-            markers_.write(Marker::AppCentreMaximize, MarkerValue::One);
+            markers_.write(WindowMarker::AppWindows, WindowState::Closed);
+            markers_.write(LayoutMarker::AppCentreMaximize, Layout::Restored);
             break;
-        case SessionWindow::SecondApplication: markers_.write(Marker::AppMaximize, MarkerValue::One); break;
-        case SessionWindow::Backdrop: markers_.write(Marker::DisplayAdvertising, MarkerValue::One); break;
+        case SessionWindow::SecondApplication: markers_.write(LayoutMarker::AppMaximize, Layout::Restored); break;
+        case SessionWindow::Backdrop: markers_.write(WindowMarker::DisplayAdvertising, WindowState::Closed); break;
         default: break;
     }
 }
@@ -378,15 +377,15 @@ Task<> Session::exitSteps() {
     // Until a mode is settled (no server at start-up, or a switch neither on nor off) the exit
     // handling of neither mode applies: the run ends at once, as in the local mode, so that a
     // window that shows no page can still be closed.
-    if (readSwitch(values_.StartupSwitch) != Switch::Off) {
+    if (values_.StartupSwitch != Switch::Off) {
         endRun();
         view_.closeMainWindow();
         co_return;
     }
-    values_.ExitPopupSwitch = co_await server_.fetch(page::kExitPopupSwitch);
-    values_.LanguageForceSwitch = co_await server_.fetch(page::kLanguageForceSwitch);
+    values_.ExitPopupSwitch = readSwitch(co_await server_.fetch(page::kExitPopupSwitch));
+    values_.LanguageForceSwitch = readSwitch(co_await server_.fetch(page::kLanguageForceSwitch));
     values_.ForcedLanguage = co_await server_.fetch(page::kForcedLanguage);
-    const Switch popup = readSwitch(values_.ExitPopupSwitch), force = readSwitch(values_.LanguageForceSwitch);
+    const Switch popup = values_.ExitPopupSwitch, force = values_.LanguageForceSwitch;
     if (popup == Switch::Neither || force == Switch::Neither) co_return;
     // A language page that could not be fetched keeps the user's setting.
     if (force == Switch::On && !values_.ForcedLanguage.empty()) writeSettingText(config_, Setting::Language, values_.ForcedLanguage);
@@ -406,8 +405,8 @@ Task<> Session::exitSteps() {
 }
 
 Task<> Session::exitPopupSteps() {
-    values_.ExitPopupSwitch = co_await server_.fetch(page::kExitPopupSwitch);
-    const Switch s = readSwitch(values_.ExitPopupSwitch);
+    values_.ExitPopupSwitch = readSwitch(co_await server_.fetch(page::kExitPopupSwitch));
+    const Switch s = values_.ExitPopupSwitch;
     if (s == Switch::On) view_.showPopupPage(SessionWindow::ExitPopup, server_.pageAddress(page::kExitPopupPage));
     // The main window's close among them ends the run.
     if (s == Switch::Off) view_.closeAllWindows();
@@ -428,23 +427,14 @@ bool Session::sidePopupSecondPassed() {
     return --sidePopupCountdown_ == 0;
 }
 
-namespace {
-
-bool isLayoutMarker(Marker m) { return m == Marker::Maximize || m == Marker::AppMaximize || m == Marker::AppCentreMaximize; }
-
-}  // namespace
-
-std::optional<bool> Session::toggleLayout(Marker layout) {
-    if (!isLayoutMarker(layout)) return std::nullopt;
-    const MarkerValue now = markers_.read(layout);
-    if (now == MarkerValue::Neither) return std::nullopt;
-    markers_.write(layout, now == MarkerValue::One ? MarkerValue::Two : MarkerValue::One);
-    return now == MarkerValue::One;
+std::optional<bool> Session::toggleLayout(LayoutMarker layout) {
+    const Layout now = markers_.read(layout);
+    if (now == Layout::Neither) return std::nullopt;
+    markers_.write(layout, now == Layout::Restored ? Layout::FullScreen : Layout::Restored);
+    return now == Layout::Restored;
 }
 
-bool Session::inFullLayout(Marker layout) const {
-    return isLayoutMarker(layout) && markers_.read(layout) == MarkerValue::Two;
-}
+bool Session::inFullLayout(LayoutMarker layout) const { return markers_.read(layout) == Layout::FullScreen; }
 
 void Session::closeButtonPressed() {
     const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
@@ -491,7 +481,7 @@ Task<> Session::backdropSteps() {
         bool& pending;
         ~Done() { pending = false; }
     } done{backdropPending_};
-    const Switch backdrop = readSwitch(values_.BackdropSwitch);
+    const Switch backdrop = values_.BackdropSwitch;
     if (backdrop == Switch::On) {
         // Opened before the period is fetched: a failed fetch still shows the advertisement once.
         const Opened opened = view_.openWindow(SessionWindow::Backdrop);
@@ -506,8 +496,8 @@ Task<> Session::backdropSteps() {
 }
 
 Task<> Session::sidePopupSteps() {
-    values_.SidePopupSwitch = co_await server_.fetch(page::kSidePopupSwitch);
-    const Switch s = readSwitch(values_.SidePopupSwitch);
+    values_.SidePopupSwitch = readSwitch(co_await server_.fetch(page::kSidePopupSwitch));
+    const Switch s = values_.SidePopupSwitch;
     if (s == Switch::On) {
         view_.showPopupPage(SessionWindow::SidePopup, server_.pageAddress(page::kSidePopupPage));
         sidePopupCountdown_ = 5;

@@ -162,10 +162,9 @@ public:
     // A second of the side pop-up's countdown passed: true when it ends now, and the pop-up shows.
     bool sidePopupSecondPassed();
     // A maximize button pressed: true when the window goes over the whole screen, false when it
-    // is restored, nothing when its layout marker holds neither "1" nor "2". `layout` is the
-    // window's layout marker (Maximize, AppMaximize or AppCentreMaximize).
-    std::optional<bool> toggleLayout(Marker layout);
-    bool inFullLayout(Marker layout) const;
+    // is restored, nothing when its layout marker holds neither layout.
+    std::optional<bool> toggleLayout(LayoutMarker layout);
+    bool inFullLayout(LayoutMarker layout) const;
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
     // The Settings window is being created: the language in force now is the one its texts

@@ -203,7 +203,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
                                    "ads/ytkg.html"}));
     EXPECT_EQ(view.done.at(3), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
-    EXPECT_EQ(session.values().BackdropSwitch, "关");
+    EXPECT_EQ(session.values().BackdropSwitch, Switch::Off);
 }
 
 TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
@@ -243,7 +243,7 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
         const Texts loadedThenShown{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/",
                                     "unreachable http://server.test/"};
         EXPECT_EQ(view.done, slow ? loadedThenShown : shown) << slow;
-        EXPECT_EQ(session.values().StartupSwitch, "");
+        EXPECT_EQ(session.values().StartupSwitch, Switch::Neither);
     }
 
     // Without a language the design look stays, whatever the server did.
@@ -284,8 +284,8 @@ TEST_F(ServiceBackTest, ARetryAsksTheSwitchAgainAndTheStartUpGoesOnAsANewStart) 
     // The start page loads only once the switch has answered: until then the notice stays.
     EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Served c1,c2,c3,c4,c5", "column 4 hidden",
                                 "column 5 shown", "show start page", "text ad 1 ad", "open side"}));
-    EXPECT_EQ(session.values().StartupSwitch, "关");
-    EXPECT_EQ(session.values().BackdropSwitch, "关");
+    EXPECT_EQ(session.values().StartupSwitch, Switch::Off);
+    EXPECT_EQ(session.values().BackdropSwitch, Switch::Off);
 
     // The mode is settled for the run: a retry asks nothing, and Exit is the server mode's.
     server.asked.clear();
@@ -306,7 +306,7 @@ TEST_F(ServiceBackTest, ARetryThatFindsNoServerLeavesTheNoticeAndTheNextRetryAsk
         server.answerAll();
         EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << attempt;
         EXPECT_EQ(view.done, Texts{"unreachable http://server.test/"}) << attempt;
-        EXPECT_EQ(session.values().StartupSwitch, "");
+        EXPECT_EQ(session.values().StartupSwitch, Switch::Neither);
         server.asked.clear();
         view.done.clear();
     }
@@ -641,11 +641,11 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
 }
 
 TEST_F(SessionTest, TheBackdropTickOpensTheWindowBeforeItAsksForThePeriod) {
-    SessionTestAccess::values(session).BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::On;
     server.set("ads/btsj.html", "2.5");
     session.backdropTick();
     EXPECT_EQ(view.done, (Texts{"open backdrop", "backdrop period 2500"}));
-    SessionTestAccess::values(session).BackdropSwitch = "关";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::Off;
     session.backdropTick();
     EXPECT_EQ(view.done.back(), "backdrop period 0");
     EXPECT_EQ(server.asked, Texts{"ads/btsj.html"});
@@ -704,8 +704,8 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
             server.asked.clear();
             Session session{dir.path(), config, pages, system, view};
             nothingOpen();
-            SessionTestAccess::values(session).StartupSwitch = "关";
-            SessionTestAccess::values(session).BackdropSwitch = "开";
+            SessionTestAccess::values(session).StartupSwitch = Switch::Off;
+            SessionTestAccess::values(session).BackdropSwitch = Switch::On;
             server.set("ads/ttkg.html", popup);
             server.set("ads/rjyyqz.html", kOffGbk);
             server.set("ads/tuitan.html", "");
@@ -729,7 +729,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
 }
 
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
-    SessionTestAccess::values(session).StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = Switch::Off;
     server.set("ads/ttkg.html", "?");
     nothingOpen();
     server.hold();
@@ -741,7 +741,7 @@ TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
 }
 
 TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
-    SessionTestAccess::values(session).StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = Switch::Off;
     server.set("ads/ttkg.html", kOnGbk);
     server.set("ads/rjyyqz.html", kOffGbk);
     server.hold();
@@ -754,7 +754,7 @@ TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
 }
 
 TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
-    SessionTestAccess::values(session).BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::On;
     server.set("ads/btsj.html", "1");
     nothingOpen();
     server.hold();
@@ -949,11 +949,11 @@ TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
 }
 
 TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
-    SessionTestAccess::values(session).StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    SessionTestAccess::values(session).StartupSwitch = Switch::On;  // the local mode: Exit closes the main window at once
     for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
                               {"", Texts{}}, {"3", Texts{}}}) {
         Session fresh{dir.path(), config, pages, system, view};
-        SessionTestAccess::values(fresh).StartupSwitch = "开";
+        SessionTestAccess::values(fresh).StartupSwitch = Switch::On;
         view.done.clear();
         config.write("Tray", tray);
         fresh.closeButtonPressed();
@@ -1000,15 +1000,14 @@ TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFift
 
 TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
     struct Case {
-        Marker marker;
+        LayoutMarker marker;
         const char *stored, *after;
         std::optional<bool> full;
     };
     const Case cases[] = {
-        {Marker::Maximize, "1", "2", true},      {Marker::Maximize, "2", "1", false},
-        {Marker::AppMaximize, "01", "01", std::nullopt}, {Marker::AppCentreMaximize, "", "", std::nullopt},
-        {Marker::AppCentreMaximize, "2", "1", false},
-        {Marker::PlayerOpen, "1", "1", std::nullopt},  // not a layout
+        {LayoutMarker::Maximize, "1", "2", true},      {LayoutMarker::Maximize, "2", "1", false},
+        {LayoutMarker::AppMaximize, "01", "01", std::nullopt}, {LayoutMarker::AppCentreMaximize, "", "", std::nullopt},
+        {LayoutMarker::AppCentreMaximize, "2", "1", false},
     };
     for (const Case& c : cases) {
         const std::string key(WindowMarkers::key(c.marker));
@@ -1017,6 +1016,46 @@ TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
         EXPECT_EQ(config.read(key), c.after) << key << " " << c.stored;
         EXPECT_EQ(session.inFullLayout(c.marker), c.full == true) << key << " " << c.stored;
     }
+}
+
+// A marker under its own key of Config.ini: `two` stored as "2", `one` as "1", Neither stores
+// nothing, and any other text reads as neither.
+template <typename Marker, typename Value>
+void expectDigits(const ConfigStore& config, Marker marker, const char* key, Value one, Value two) {
+    const WindowMarkers markers(config);
+    EXPECT_EQ(WindowMarkers::key(marker), key);
+    markers.write(marker, two);
+    EXPECT_EQ(config.read(key), "2") << key;
+    EXPECT_EQ(markers.read(marker), two) << key;
+    markers.write(marker, Value::Neither);
+    EXPECT_EQ(config.read(key), "2") << key << ": neither stores nothing";
+    markers.write(marker, one);
+    EXPECT_EQ(config.read(key), "1") << key;
+    EXPECT_EQ(markers.read(marker), one) << key;
+    config.write(key, "02");
+    EXPECT_EQ(markers.read(marker), Value::Neither) << key;
+}
+
+TEST(WindowMarkers, StoreEachMeaningAsItsDigitUnderItsOwnKey) {
+    test::TempDir dir;
+    ConfigStore config{dir.path()};
+    const std::pair<WindowMarker, const char*> windows[] = {
+        {WindowMarker::AppWindows, "APPWindows"}, {WindowMarker::PlayerWindows, "PlayerWindows"},
+        {WindowMarker::PlayerOpen, "PlayerOpen"}, {WindowMarker::AppOpen, "APPOpen"},
+        {WindowMarker::DisplayAdvertising, "Display advertising"},
+    };
+    for (const auto& [marker, key] : windows) expectDigits(config, marker, key, WindowState::Closed, WindowState::Open);
+    const std::pair<LayoutMarker, const char*> layouts[] = {
+        {LayoutMarker::Maximize, "Maximize"}, {LayoutMarker::AppMaximize, "APPMaximize"},
+        {LayoutMarker::AppCentreMaximize, "APPCenterMaximize"},
+    };
+    for (const auto& [marker, key] : layouts) expectDigits(config, marker, key, Layout::Restored, Layout::FullScreen);
+
+    WindowMarkers(config).resetAtStart();
+    for (const char* key : {"APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize",
+                            "APPCenterMaximize"})
+        EXPECT_EQ(config.read(key), "1") << key;
+    EXPECT_EQ(config.read("Display advertising"), "02") << "left as it was";
 }
 
 struct SettingCase {

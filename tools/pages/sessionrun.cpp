@@ -142,8 +142,8 @@ SessionAccount runSession(PageSource& source) {
         // No player or application window is open: the press opens the application window.
         // As the windows would have left them: the tool plays their part.
         const WindowMarkers markers(config);
-        markers.write(Marker::AppOpen, MarkerValue::One);
-        markers.write(Marker::PlayerWindows, MarkerValue::One);
+        markers.write(WindowMarker::AppOpen, WindowState::Closed);
+        markers.write(WindowMarker::PlayerWindows, WindowState::Closed);
         account.columnPresses[column - 2] = run([&] { session.pressColumn(column); });
     }
     for (int n = 2; n <= 4; ++n) account.textAdvertisements[n - 2] = run([&] { session.runTextAdvertisement(n); });
@@ -151,7 +151,7 @@ SessionAccount runSession(PageSource& source) {
         if (account.textAdvertisementRun(n).showsTextAdvertisement(n))
             account.textAdvertisementPresses[n - 1] = run([&] { session.pressTextAdvertisement(n); });
 
-    if (readSwitch(session.values().StartupSwitch) == Switch::Off)
+    if (session.values().StartupSwitch == Switch::Off)
         account.backdropTick = run([&] { session.backdropTick(); });
     // The pop-up's own check is one of the start-up's steps.
     if (account.startUp.opened.contains(SessionWindow::SidePopup)) account.sidePopup = account.startUp;
