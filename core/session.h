@@ -7,6 +7,9 @@
 // A procedure waits for its fetches without holding up the windows. Procedures run one at a
 // time, in the order they were asked for: one asked for while another waits starts when that
 // one has ended.
+//
+// The definitions are split by procedure: session.cpp holds the queue, sessionstartup.cpp,
+// sessioncolumns.cpp, sessionexit.cpp, sessionadvertising.cpp and sessiondialogs.cpp the rest.
 
 #include <array>
 #include <deque>
@@ -194,38 +197,48 @@ public:
 private:
     friend struct SessionTestAccess;  // a test's way to set the run's values
 
+    // The queue.
     void enqueue(Task<> procedure);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
-    // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
-    Task<> openedSteps(SessionWindow window, Opened opened);
-    void askStartupSwitch();
     struct Runner;
     Runner runQueue();
 
+    // The start-up.
+    void askStartupSwitch();
     Task<> startUpSteps();
-    Task<> retryStartUpSteps();
     // The start-up from its switch on; firstStart is false when it runs again after a retry.
     Task<> steeringSteps(bool firstStart);
+    Task<> retryStartUpSteps();
+
+    // Columns and new windows.
     Task<> columnSteps(int column);
+    Task<> newWindowSteps(std::string address);
+    Task<> openSecondApplicationSteps(std::string address);
+    // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
+    Task<> openedSteps(SessionWindow window, Opened opened);
+
+    // The end of the run.
     Task<> exitSteps();
+    Task<> exitPopupSteps();
+    Task<> upgradeSteps();
+
+    // Advertising.
     Task<> backdropSteps();
+    Task<> sidePopupSteps();
     Task<> textAdvertisementSteps(int n);
     void showTextAdvertisementCaption(int n, const std::string& caption);
     // The switch asked again: only an "off" hides the advertisement.
     Task<> finishTextAdvertisementSteps(int n, PageFetch& again);
     void hideTextAdvertisement(int n);
     Task<> textAdvertisementPressSteps(int n);
-    Task<> sidePopupSteps();
-    Task<> exitPopupSteps();
-    Task<> aboutSteps();
-    Task<> settingsTitleSteps();
+
+    // Dialogs and support.
     Task<> openSettingsSteps();
+    Task<> settingsTitleSteps();
     Task<> openAboutSteps();
+    Task<> aboutSteps();
     Task<> contactSupportSteps();
-    Task<> upgradeSteps();
-    Task<> newWindowSteps(std::string address);
-    Task<> openSecondApplicationSteps(std::string address);
 
     std::string programFolder_;
     ConfigStore& config_;
