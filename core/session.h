@@ -31,6 +31,11 @@ class SystemServices;
 // The windows a procedure opens, closes or places.
 enum class SessionWindow { Main, Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
 
+// The text advertisements, each in the title bar of the window that carries it. The server's
+// pages number them 1 to 4, in this order.
+enum class TextAdvertisement { Main = 1, Player, Application, SecondApplication };
+constexpr int number(TextAdvertisement advertisement) { return static_cast<int>(advertisement); }
+
 // What opening a window gave: a new window, the one already open (which keeps its page), or
 // none (it could not be opened, or closed itself while it opened).
 enum class Opened { Created, Found, Failed };
@@ -108,9 +113,8 @@ public:
     virtual void showApplicationCentre(const std::string& address) = 0;
     virtual void setApplicationTitle(const std::string& title) = 0;
 
-    // Text advertisement n (1 main, 2 player, 3 application, 4 second application window).
-    virtual void showTextAdvertisement(int n, const std::string& caption) = 0;
-    virtual void hideTextAdvertisement(int n) = 0;
+    virtual void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) = 0;
+    virtual void hideTextAdvertisement(TextAdvertisement advertisement) = 0;
 
     virtual void showPopupPage(SessionWindow popup, const std::string& address) = 0;
     // 0 stops the backdrop timer.
@@ -140,9 +144,9 @@ public:
     void pressColumn(int column);
     void exit();
     void backdropTick();
-    void runTextAdvertisement(int n);
-    // A press of text advertisement n opens its link, when the advertisement is still shown at its turn.
-    void pressTextAdvertisement(int n);
+    void runTextAdvertisement(TextAdvertisement advertisement);
+    // A press of the advertisement opens its link, when the advertisement is still shown at its turn.
+    void pressTextAdvertisement(TextAdvertisement advertisement);
     // The options menu's Settings and About open their dialogs, whose server texts follow.
     void openSettings();
     void openAbout();
@@ -226,12 +230,14 @@ private:
     // Advertising.
     Task<> backdropSteps();
     Task<> sidePopupSteps();
-    Task<> textAdvertisementSteps(int n);
-    void showTextAdvertisementCaption(int n, const std::string& caption);
+    Task<> textAdvertisementSteps(TextAdvertisement advertisement);
+    void showTextAdvertisementCaption(TextAdvertisement advertisement, const std::string& caption);
     // The switch asked again: only an "off" hides the advertisement.
-    Task<> finishTextAdvertisementSteps(int n, PageFetch& again);
-    void hideTextAdvertisement(int n);
-    Task<> textAdvertisementPressSteps(int n);
+    Task<> finishTextAdvertisementSteps(TextAdvertisement advertisement, PageFetch& again);
+    void hideTextAdvertisement(TextAdvertisement advertisement);
+    // Whether the advertisement is shown, as the procedures left it.
+    bool& textAdvertisementShown(TextAdvertisement advertisement) { return textAdvertisementShown_[number(advertisement) - 1]; }
+    Task<> textAdvertisementPressSteps(TextAdvertisement advertisement);
 
     // Dialogs and support.
     Task<> openSettingsSteps();
@@ -255,7 +261,7 @@ private:
     std::string lastStatusText_;     // of the main browser
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
-    std::array<bool, 4> textAdvertisementShown_{};  // 1 to 4, as the procedures left them
+    std::array<bool, 4> textAdvertisementShown_{};  // by number
     bool backdropPending_ = false;  // a tick's procedure waits or runs
     int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;

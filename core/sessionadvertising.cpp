@@ -48,47 +48,47 @@ bool Session::sidePopupSecondPassed() {
     return --sidePopupCountdown_ == 0;
 }
 
-void Session::runTextAdvertisement(int n) { enqueue(textAdvertisementSteps(n)); }
+void Session::runTextAdvertisement(TextAdvertisement advertisement) { enqueue(textAdvertisementSteps(advertisement)); }
 
 // The server is asked for the switch, the caption when the switch is on, then the switch again,
 // each once the answer before it is in: an "on" in the first answer shows the advertisement with
 // its caption, and only an "off" in the second hides it.
-Task<> Session::textAdvertisementSteps(int n) {
-    const std::string switchPage = page::textAdvertisementSwitch(n);
+Task<> Session::textAdvertisementSteps(TextAdvertisement advertisement) {
+    const std::string switchPage = page::textAdvertisementSwitch(number(advertisement));
     const std::string firstBody = co_await server_.fetch(switchPage);
     if (readSwitch(firstBody) == Switch::On) {
-        const std::string captionPage = page::textAdvertisementCaption(n);
+        const std::string captionPage = page::textAdvertisementCaption(number(advertisement));
         const std::string caption = co_await server_.fetch(captionPage);
-        showTextAdvertisementCaption(n, caption);
+        showTextAdvertisementCaption(advertisement, caption);
     }
     PageFetch again = server_.fetch(switchPage);
-    Task<> finished = finishTextAdvertisementSteps(n, again);
+    Task<> finished = finishTextAdvertisementSteps(advertisement, again);
     co_await finished;
 }
 
-void Session::showTextAdvertisementCaption(int n, const std::string& caption) {
-    view_.showTextAdvertisement(n, caption);
-    textAdvertisementShown_[n - 1] = true;
+void Session::showTextAdvertisementCaption(TextAdvertisement advertisement, const std::string& caption) {
+    view_.showTextAdvertisement(advertisement, caption);
+    textAdvertisementShown(advertisement) = true;
 }
 
-Task<> Session::finishTextAdvertisementSteps(int n, PageFetch& again) {
+Task<> Session::finishTextAdvertisementSteps(TextAdvertisement advertisement, PageFetch& again) {
     const std::string againBody = co_await again;
-    if (readSwitch(againBody) == Switch::Off) hideTextAdvertisement(n);
+    if (readSwitch(againBody) == Switch::Off) hideTextAdvertisement(advertisement);
 }
 
-void Session::hideTextAdvertisement(int n) {
-    view_.hideTextAdvertisement(n);
-    textAdvertisementShown_[n - 1] = false;
+void Session::hideTextAdvertisement(TextAdvertisement advertisement) {
+    view_.hideTextAdvertisement(advertisement);
+    textAdvertisementShown(advertisement) = false;
 }
 
-void Session::pressTextAdvertisement(int n) { enqueue(textAdvertisementPressSteps(n)); }
+void Session::pressTextAdvertisement(TextAdvertisement advertisement) { enqueue(textAdvertisementPressSteps(advertisement)); }
 
-Task<> Session::textAdvertisementPressSteps(int n) {
+Task<> Session::textAdvertisementPressSteps(TextAdvertisement advertisement) {
     // A press that waited its turn while the advertisement was hidden, or its window closed, asks nothing.
-    if (!textAdvertisementShown_[n - 1]) co_return;
+    if (!textAdvertisementShown(advertisement)) co_return;
     // Only a web address leaves the program: a share, a package or a program's own scheme would
     // have the desktop open local programs. A failed fetch (the empty text) opens nothing.
-    const std::string linkPage = page::textAdvertisementLink(n);
+    const std::string linkPage = page::textAdvertisementLink(number(advertisement));
     const std::string body = co_await server_.fetch(linkPage);
     const std::string address = addressFromText(body);
     if (isWebAddress(address)) system_.openLink(address);

@@ -8,14 +8,13 @@
 namespace veloro {
 namespace {
 
-// The text advertisement a window carries, 0 for none.
-int textAdvertisementOf(SessionWindow window) {
+std::optional<TextAdvertisement> textAdvertisementOf(SessionWindow window) {
     switch (window) {
-        case SessionWindow::Main: return 1;
-        case SessionWindow::Player: return 2;
-        case SessionWindow::Application: return 3;
-        case SessionWindow::SecondApplication: return 4;
-        default: return 0;
+        case SessionWindow::Main: return TextAdvertisement::Main;
+        case SessionWindow::Player: return TextAdvertisement::Player;
+        case SessionWindow::Application: return TextAdvertisement::Application;
+        case SessionWindow::SecondApplication: return TextAdvertisement::SecondApplication;
+        default: return std::nullopt;
     }
 }
 
@@ -126,15 +125,16 @@ Task<> Session::openedSteps(SessionWindow window, Opened opened) {
         case SessionWindow::Backdrop: markers_.write(WindowMarker::DisplayAdvertising, WindowState::Open); break;
         default: break;
     }
-    const int advertisement = textAdvertisementOf(window);
-    if (advertisement <= 1) co_return;  // the main window's is the start-up's
-    textAdvertisementShown_[advertisement - 1] = false;  // a new window's advertisement starts hidden
-    Task<> shown = textAdvertisementSteps(advertisement);
+    const std::optional<TextAdvertisement> advertisement = textAdvertisementOf(window);
+    if (!advertisement || advertisement == TextAdvertisement::Main) co_return;  // the main window's is the start-up's
+    textAdvertisementShown(*advertisement) = false;  // a new window's advertisement starts hidden
+    Task<> shown = textAdvertisementSteps(*advertisement);
     co_await shown;
 }
 
 void Session::windowClosed(SessionWindow window) {
-    if (const int advertisement = textAdvertisementOf(window)) textAdvertisementShown_[advertisement - 1] = false;
+    if (const std::optional<TextAdvertisement> advertisement = textAdvertisementOf(window))
+        textAdvertisementShown(*advertisement) = false;
     switch (window) {
         case SessionWindow::Player:
             markers_.write(WindowMarker::PlayerWindows, WindowState::Closed);

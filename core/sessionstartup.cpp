@@ -79,7 +79,7 @@ Task<> Session::steeringSteps(bool firstStart) {
     if (serverMode) serverName.emplace(server_.fetch(languageInfo(*language).namePage));
     PageFetch column4 = server_.fetch(page::kColumn4Switch);
     PageFetch column5 = server_.fetch(page::kColumn5Switch);
-    const std::string adSwitchPage = page::textAdvertisementSwitch(1);
+    const std::string adSwitchPage = page::textAdvertisementSwitch(number(TextAdvertisement::Main));
     PageFetch adSwitch = server_.fetch(adSwitchPage);
     PageFetch upgradeCheck = server_.fetch(page::kForcedUpgrade);
 
@@ -104,7 +104,7 @@ Task<> Session::steeringSteps(bool firstStart) {
     const std::string adFirstBody = co_await adSwitch;
     std::optional<std::string> adCaption;
     if (readSwitch(adFirstBody) == Switch::On) {
-        const std::string captionPage = page::textAdvertisementCaption(1);
+        const std::string captionPage = page::textAdvertisementCaption(number(TextAdvertisement::Main));
         adCaption = co_await server_.fetch(captionPage);
     }
     PageFetch adSwitchAgain = server_.fetch(adSwitchPage);
@@ -123,8 +123,8 @@ Task<> Session::steeringSteps(bool firstStart) {
     }
 
     view_.showStartPage();  // loading since the start-up's first step
-    if (adCaption) showTextAdvertisementCaption(1, *adCaption);
-    Task<> advertisement = finishTextAdvertisementSteps(1, adSwitchAgain);
+    if (adCaption) showTextAdvertisementCaption(TextAdvertisement::Main, *adCaption);
+    Task<> advertisement = finishTextAdvertisementSteps(TextAdvertisement::Main, adSwitchAgain);
     co_await advertisement;
 
     if (serverMode) {

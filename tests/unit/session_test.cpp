@@ -135,10 +135,10 @@ public:
     void showColumnPage(const std::string& address) override { add("column page " + address); }
     void showApplicationCentre(const std::string& address) override { add("application centre " + address); }
     void setApplicationTitle(const std::string& title) override { add("title " + title); }
-    void showTextAdvertisement(int n, const std::string& caption) override {
-        add("text ad " + std::to_string(n) + " " + caption);
+    void showTextAdvertisement(TextAdvertisement ad, const std::string& caption) override {
+        add("text ad " + std::to_string(number(ad)) + " " + caption);
     }
-    void hideTextAdvertisement(int n) override { add("hide text ad " + std::to_string(n)); }
+    void hideTextAdvertisement(TextAdvertisement ad) override { add("hide text ad " + std::to_string(number(ad))); }
     void showPopupPage(SessionWindow w, const std::string& address) override { add(name(w) + " page " + address); }
     void setBackdropPeriod(int ms) override { add("backdrop period " + std::to_string(ms)); }
     void showAboutTexts(const AboutTexts& t) override {
@@ -574,7 +574,7 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
     server.set("ads/wz3kg.html", kOnGbk);
     server.set("ads/ads3rn.html", "\xD0\xC2\xC6\xAC");  // 新片
     server.hold();
-    session.runTextAdvertisement(3);
+    session.runTextAdvertisement(TextAdvertisement::Application);
     EXPECT_EQ(server.asked, Texts{"ads/wz3kg.html"});
     server.answerNext();
     // The caption once the switch said on; the switch again only once the caption is in.
@@ -591,7 +591,7 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
         view.done.clear();
         server.set("ads/wz2kg.html", body);
         server.hold();
-        session.runTextAdvertisement(2);
+        session.runTextAdvertisement(TextAdvertisement::Player);
         // Without an "on" no caption: the switch is asked again once its first answer is in.
         EXPECT_EQ(server.asked, Texts{"ads/wz2kg.html"});
         server.answerNext();
@@ -605,7 +605,7 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     server.set("ads/ads2rn.html", "ad");
     server.set("ads/ads2dz.html", "http://ad.test/\r\n");
     using Step = std::function<void(Session&)>;
-    const Step other = [](Session& s) { s.runTextAdvertisement(3); };
+    const Step other = [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Application); };
     struct Case {
         const char* what;
         bool shownFirst;
@@ -617,7 +617,7 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     const std::vector<Case> cases = {
         {"shown", true, kOnGbk, other, nullptr, true},
         {"never shown", false, kOnGbk, other, nullptr, false},
-        {"hidden by the switch's answer ahead of it", true, kOffGbk, [](Session& s) { s.runTextAdvertisement(2); },
+        {"hidden by the switch's answer ahead of it", true, kOffGbk, [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Player); },
          nullptr, false},
         {"its window closed", true, kOnGbk, other, [](Session& s) { s.windowClosed(SessionWindow::Player); }, false},
         {"another window closed", true, kOnGbk, other,
@@ -626,13 +626,13 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     for (const Case& c : cases) {
         Session fresh{dir.path(), config, pages, system, view};
         server.set("ads/wz2kg.html", kOnGbk);
-        if (c.shownFirst) fresh.runTextAdvertisement(2);
+        if (c.shownFirst) fresh.runTextAdvertisement(TextAdvertisement::Player);
         server.asked.clear();
         system.linksOpened.clear();
         server.set("ads/wz2kg.html", c.switchAhead);
         server.hold();
         c.ahead(fresh);
-        fresh.pressTextAdvertisement(2);
+        fresh.pressTextAdvertisement(TextAdvertisement::Player);
         if (c.meanwhile) c.meanwhile(fresh);
         server.answerAll();
         EXPECT_EQ(has(server.asked, "ads/ads2dz.html"), c.opens) << c.what;
@@ -693,7 +693,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
         {"a column", [](Session& s) { s.pressColumn(2); }},
         {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
         {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
-        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Player); }},
         {"Settings", [](Session& s) { s.openSettings(); }},
         {"About", [](Session& s) { s.openAbout(); }},
         {"Upgrade", [](Session& s) { s.upgrade(); }},
