@@ -7,6 +7,9 @@
 // A procedure waits for its fetches without holding up the windows. Procedures run one at a
 // time, in the order they were asked for: one asked for while another waits starts when that
 // one has ended.
+//
+// The definitions are split by procedure: session.cpp holds the queue, sessionstartup.cpp,
+// sessioncolumns.cpp, sessionexit.cpp, sessionadvertising.cpp and sessiondialogs.cpp the rest.
 
 #include <array>
 #include <deque>
@@ -27,6 +30,11 @@ class SystemServices;
 
 // The windows a procedure opens, closes or places.
 enum class SessionWindow { Main, Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
+
+// The text advertisements, each in the title bar of the window that carries it. The server's
+// pages number them 1 to 4, in this order.
+enum class TextAdvertisement { Main = 1, Player, Application, SecondApplication };
+constexpr int number(TextAdvertisement advertisement) { return static_cast<int>(advertisement); }
 
 // What opening a window gave: a new window, the one already open (which keeps its page), or
 // none (it could not be opened, or closed itself while it opened).
@@ -105,9 +113,8 @@ public:
     virtual void showApplicationCentre(const std::string& address) = 0;
     virtual void setApplicationTitle(const std::string& title) = 0;
 
-    // Text advertisement n (1 main, 2 player, 3 application, 4 second application window).
-    virtual void showTextAdvertisement(int n, const std::string& caption) = 0;
-    virtual void hideTextAdvertisement(int n) = 0;
+    virtual void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) = 0;
+    virtual void hideTextAdvertisement(TextAdvertisement advertisement) = 0;
 
     virtual void showPopupPage(SessionWindow popup, const std::string& address) = 0;
     // 0 stops the backdrop timer.
@@ -139,9 +146,9 @@ public:
     void pressColumn(int column);
     void exit();
     void backdropTick();
-    void runTextAdvertisement(int n);
-    // A press of text advertisement n opens its link, when the advertisement is still shown at its turn.
-    void pressTextAdvertisement(int n);
+    void runTextAdvertisement(TextAdvertisement advertisement);
+    // A press of the advertisement opens its link, when the advertisement is still shown at its turn.
+    void pressTextAdvertisement(TextAdvertisement advertisement);
     // The options menu's Settings and About open their dialogs, whose server texts follow.
     void openSettings();
     void openAbout();
@@ -164,10 +171,9 @@ public:
     // A second of the side pop-up's countdown passed: true when it ends now, and the pop-up shows.
     bool sidePopupSecondPassed();
     // A maximize button pressed: true when the window goes over the whole screen, false when it
-    // is restored, nothing when its layout marker holds neither "1" nor "2". `layout` is the
-    // window's layout marker (Maximize, AppMaximize or AppCentreMaximize).
-    std::optional<bool> toggleLayout(Marker layout);
-    bool inFullLayout(Marker layout) const;
+    // is restored, nothing when its layout marker holds neither layout.
+    std::optional<bool> toggleLayout(LayoutMarker layout);
+    bool inFullLayout(LayoutMarker layout) const;
     // The main window's close button, or the window manager's close of it.
     void closeButtonPressed();
     // The Settings window is being created: the language in force now is the one its texts
@@ -198,38 +204,50 @@ public:
 private:
     friend struct SessionTestAccess;  // a test's way to set the run's values
 
+    // The queue.
     void enqueue(Task<> procedure);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
-    // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
-    Task<> openedSteps(SessionWindow window, Opened opened);
-    void askStartupSwitch();
     struct Runner;
     Runner runQueue();
 
+    // The start-up.
+    void askStartupSwitch();
     Task<> startUpSteps();
-    Task<> retryStartUpSteps();
     // The start-up from its switch on; firstStart is false when it runs again after a retry.
     Task<> steeringSteps(bool firstStart);
+    Task<> retryStartUpSteps();
+
+    // Columns and new windows.
     Task<> columnSteps(int column);
-    Task<> exitSteps();
-    Task<> backdropSteps();
-    Task<> textAdvertisementSteps(int n);
-    void showTextAdvertisementCaption(int n, const std::string& caption);
-    // The switch asked again: only an "off" hides the advertisement.
-    Task<> finishTextAdvertisementSteps(int n, PageFetch& again);
-    void hideTextAdvertisement(int n);
-    Task<> textAdvertisementPressSteps(int n);
-    Task<> sidePopupSteps();
-    Task<> exitPopupSteps();
-    Task<> aboutSteps();
-    Task<> settingsTitleSteps();
-    Task<> openSettingsSteps();
-    Task<> openAboutSteps();
-    Task<> contactSupportSteps();
-    Task<> upgradeSteps();
     Task<> newWindowSteps(std::string address);
     Task<> openSecondApplicationSteps(std::string address);
+    // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
+    Task<> openedSteps(SessionWindow window, Opened opened);
+
+    // The end of the run.
+    Task<> exitSteps();
+    Task<> exitPopupSteps();
+    Task<> upgradeSteps();
+
+    // Advertising.
+    Task<> backdropSteps();
+    Task<> sidePopupSteps();
+    Task<> textAdvertisementSteps(TextAdvertisement advertisement);
+    void showTextAdvertisementCaption(TextAdvertisement advertisement, const std::string& caption);
+    // The switch asked again: only an "off" hides the advertisement.
+    Task<> finishTextAdvertisementSteps(TextAdvertisement advertisement, PageFetch& again);
+    void hideTextAdvertisement(TextAdvertisement advertisement);
+    // Whether the advertisement is shown, as the procedures left it.
+    bool& textAdvertisementShown(TextAdvertisement advertisement) { return textAdvertisementShown_[number(advertisement) - 1]; }
+    Task<> textAdvertisementPressSteps(TextAdvertisement advertisement);
+
+    // Dialogs and support.
+    Task<> openSettingsSteps();
+    Task<> settingsTitleSteps();
+    Task<> openAboutSteps();
+    Task<> aboutSteps();
+    Task<> contactSupportSteps();
 
     std::string programFolder_;
     ConfigStore& config_;
@@ -246,7 +264,7 @@ private:
     std::string lastStatusText_;     // of the main browser
     std::string lastAppStatusText_;  // of the application browser
     std::array<bool, 2> columnShown_{true, true};  // columns 4 and 5, as the start-up left them
-    std::array<bool, 4> textAdvertisementShown_{};  // 1 to 4, as the procedures left them
+    std::array<bool, 4> textAdvertisementShown_{};  // by number
     bool backdropPending_ = false;  // a tick's procedure waits or runs
     int sidePopupCountdown_ = 0;  // seconds
     bool ending_ = false;

@@ -5,29 +5,48 @@
 namespace veloro {
 namespace {
 
+// In the order the start writes them; the backdrop's marker, which it leaves alone, comes last.
 constexpr std::array<std::string_view, 8> kKeys = {
     "APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize", "APPCenterMaximize",
     "Display advertising",
 };
+constexpr size_t kLayoutKeys = 4;  // where the layout markers start
+
+// 1 or 2 for a marker that holds exactly that digit, 0 for any other text.
+int digitOf(const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : 0; }
 
 }  // namespace
 
-std::string_view WindowMarkers::key(Marker marker) { return kKeys[static_cast<size_t>(marker)]; }
-
-MarkerValue WindowMarkers::read(Marker marker) const {
-    const std::string text = config_.read(key(marker));
-    if (text == "1") return MarkerValue::One;
-    if (text == "2") return MarkerValue::Two;
-    return MarkerValue::Neither;
+std::string_view WindowMarkers::key(WindowMarker marker) {
+    return marker == WindowMarker::DisplayAdvertising ? kKeys.back() : kKeys[static_cast<size_t>(marker)];
 }
 
-void WindowMarkers::write(Marker marker, MarkerValue value) const {
-    if (value != MarkerValue::Neither) config_.write(key(marker), value == MarkerValue::Two ? "2" : "1");
+std::string_view WindowMarkers::key(LayoutMarker marker) { return kKeys[kLayoutKeys + static_cast<size_t>(marker)]; }
+
+WindowState WindowMarkers::read(WindowMarker marker) const {
+    switch (digitOf(config_.read(key(marker)))) {
+        case 1: return WindowState::Closed;
+        case 2: return WindowState::Open;
+        default: return WindowState::Neither;
+    }
 }
 
-void WindowMarkers::resetAtStart() const {
-    // Every marker before DisplayAdvertising, the last.
-    config_.writeAll(std::span(kKeys).first(static_cast<size_t>(Marker::DisplayAdvertising)), "1");
+Layout WindowMarkers::read(LayoutMarker marker) const {
+    switch (digitOf(config_.read(key(marker)))) {
+        case 1: return Layout::Restored;
+        case 2: return Layout::FullScreen;
+        default: return Layout::Neither;
+    }
 }
+
+void WindowMarkers::write(WindowMarker marker, WindowState state) const {
+    if (state != WindowState::Neither) config_.write(key(marker), state == WindowState::Open ? "2" : "1");
+}
+
+void WindowMarkers::write(LayoutMarker marker, Layout layout) const {
+    if (layout != Layout::Neither) config_.write(key(marker), layout == Layout::FullScreen ? "2" : "1");
+}
+
+void WindowMarkers::resetAtStart() const { config_.writeAll(std::span(kKeys).first(kKeys.size() - 1), "1"); }
 
 }  // namespace veloro

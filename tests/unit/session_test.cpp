@@ -135,10 +135,10 @@ public:
     void showColumnPage(const std::string& address) override { add("column page " + address); }
     void showApplicationCentre(const std::string& address) override { add("application centre " + address); }
     void setApplicationTitle(const std::string& title) override { add("title " + title); }
-    void showTextAdvertisement(int n, const std::string& caption) override {
-        add("text ad " + std::to_string(n) + " " + caption);
+    void showTextAdvertisement(TextAdvertisement ad, const std::string& caption) override {
+        add("text ad " + std::to_string(number(ad)) + " " + caption);
     }
-    void hideTextAdvertisement(int n) override { add("hide text ad " + std::to_string(n)); }
+    void hideTextAdvertisement(TextAdvertisement ad) override { add("hide text ad " + std::to_string(number(ad))); }
     void showPopupPage(SessionWindow w, const std::string& address) override { add(name(w) + " page " + address); }
     void setBackdropPeriod(int ms) override { add("backdrop period " + std::to_string(ms)); }
     void showAboutTexts(const AboutTexts& t) override {
@@ -204,7 +204,7 @@ TEST_F(SessionTest, StartUpInEachModeAsksForTheSteeringPagesInTurnAndSetsUpTheMa
                                    "ads/ytkg.html"}));
     EXPECT_EQ(view.done.at(3), "names Served c1,c2,c3,c4,c5");
     EXPECT_EQ(view.done.back(), "open side");
-    EXPECT_EQ(session.values().BackdropSwitch, "关");
+    EXPECT_EQ(session.values().BackdropSwitch, Switch::Off);
 }
 
 TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
@@ -244,7 +244,7 @@ TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCanno
         const Texts loadedThenShown{"open main", "captions c1,c2,c3,c4,c5", "load start page http://server.test/",
                                     "unreachable http://server.test/"};
         EXPECT_EQ(view.done, slow ? loadedThenShown : shown) << slow;
-        EXPECT_EQ(session.values().StartupSwitch, "");
+        EXPECT_EQ(session.values().StartupSwitch, Switch::Neither);
     }
 
     // Without a language the design look stays, whatever the server did.
@@ -285,8 +285,8 @@ TEST_F(ServiceBackTest, ARetryAsksTheSwitchAgainAndTheStartUpGoesOnAsANewStart) 
     // The start page loads only once the switch has answered: until then the notice stays.
     EXPECT_EQ(view.done, (Texts{"load start page http://server.test/", "names Served c1,c2,c3,c4,c5", "column 4 hidden",
                                 "column 5 shown", "show start page", "text ad 1 ad", "open side"}));
-    EXPECT_EQ(session.values().StartupSwitch, "关");
-    EXPECT_EQ(session.values().BackdropSwitch, "关");
+    EXPECT_EQ(session.values().StartupSwitch, Switch::Off);
+    EXPECT_EQ(session.values().BackdropSwitch, Switch::Off);
 
     // The mode is settled for the run: a retry asks nothing, and Exit is the server mode's.
     server.asked.clear();
@@ -307,7 +307,7 @@ TEST_F(ServiceBackTest, ARetryThatFindsNoServerLeavesTheNoticeAndTheNextRetryAsk
         server.answerAll();
         EXPECT_EQ(server.asked, Texts{"ads/ksqd.html"}) << attempt;
         EXPECT_EQ(view.done, Texts{"unreachable http://server.test/"}) << attempt;
-        EXPECT_EQ(session.values().StartupSwitch, "");
+        EXPECT_EQ(session.values().StartupSwitch, Switch::Neither);
         server.asked.clear();
         view.done.clear();
     }
@@ -575,7 +575,7 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
     server.set("ads/wz3kg.html", kOnGbk);
     server.set("ads/ads3rn.html", "\xD0\xC2\xC6\xAC");  // 新片
     server.hold();
-    session.runTextAdvertisement(3);
+    session.runTextAdvertisement(TextAdvertisement::Application);
     EXPECT_EQ(server.asked, Texts{"ads/wz3kg.html"});
     server.answerNext();
     // The caption once the switch said on; the switch again only once the caption is in.
@@ -592,7 +592,7 @@ TEST_F(SessionTest, ATextAdvertisementIsShownWithItsCaptionAndTheSecondAnswerDec
         view.done.clear();
         server.set("ads/wz2kg.html", body);
         server.hold();
-        session.runTextAdvertisement(2);
+        session.runTextAdvertisement(TextAdvertisement::Player);
         // Without an "on" no caption: the switch is asked again once its first answer is in.
         EXPECT_EQ(server.asked, Texts{"ads/wz2kg.html"});
         server.answerNext();
@@ -606,7 +606,7 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     server.set("ads/ads2rn.html", "ad");
     server.set("ads/ads2dz.html", "http://ad.test/\r\n");
     using Step = std::function<void(Session&)>;
-    const Step other = [](Session& s) { s.runTextAdvertisement(3); };
+    const Step other = [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Application); };
     struct Case {
         const char* what;
         bool shownFirst;
@@ -618,7 +618,7 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     const std::vector<Case> cases = {
         {"shown", true, kOnGbk, other, nullptr, true},
         {"never shown", false, kOnGbk, other, nullptr, false},
-        {"hidden by the switch's answer ahead of it", true, kOffGbk, [](Session& s) { s.runTextAdvertisement(2); },
+        {"hidden by the switch's answer ahead of it", true, kOffGbk, [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Player); },
          nullptr, false},
         {"its window closed", true, kOnGbk, other, [](Session& s) { s.windowClosed(SessionWindow::Player); }, false},
         {"another window closed", true, kOnGbk, other,
@@ -627,13 +627,13 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
     for (const Case& c : cases) {
         Session fresh{dir.path(), config, pages, system, view};
         server.set("ads/wz2kg.html", kOnGbk);
-        if (c.shownFirst) fresh.runTextAdvertisement(2);
+        if (c.shownFirst) fresh.runTextAdvertisement(TextAdvertisement::Player);
         server.asked.clear();
         system.linksOpened.clear();
         server.set("ads/wz2kg.html", c.switchAhead);
         server.hold();
         c.ahead(fresh);
-        fresh.pressTextAdvertisement(2);
+        fresh.pressTextAdvertisement(TextAdvertisement::Player);
         if (c.meanwhile) c.meanwhile(fresh);
         server.answerAll();
         EXPECT_EQ(has(server.asked, "ads/ads2dz.html"), c.opens) << c.what;
@@ -642,11 +642,11 @@ TEST_F(SessionTest, ATextAdvertisementPressOpensItsLinkOnlyWhenTheAdvertisementI
 }
 
 TEST_F(SessionTest, TheBackdropTickOpensTheWindowBeforeItAsksForThePeriod) {
-    SessionTestAccess::values(session).BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::On;
     server.set("ads/btsj.html", "2.5");
     session.backdropTick();
     EXPECT_EQ(view.done, (Texts{"open backdrop", "backdrop period 2500"}));
-    SessionTestAccess::values(session).BackdropSwitch = "关";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::Off;
     session.backdropTick();
     EXPECT_EQ(view.done.back(), "backdrop period 0");
     EXPECT_EQ(server.asked, Texts{"ads/btsj.html"});
@@ -694,7 +694,7 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
         {"a column", [](Session& s) { s.pressColumn(2); }},
         {"a new window", [](Session& s) { EXPECT_TRUE(s.routeNewWindow("http://v.test/1")); }},
         {"a backdrop tick", [](Session& s) { s.backdropTick(); }},
-        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(2); }},
+        {"a text advertisement", [](Session& s) { s.runTextAdvertisement(TextAdvertisement::Player); }},
         {"Settings", [](Session& s) { s.openSettings(); }},
         {"About", [](Session& s) { s.openAbout(); }},
         {"Upgrade", [](Session& s) { s.upgrade(); }},
@@ -705,8 +705,8 @@ TEST_F(SessionTest, NothingAskedForAfterAnExitThatEndsTheRunRuns) {
             server.asked.clear();
             Session session{dir.path(), config, pages, system, view};
             nothingOpen();
-            SessionTestAccess::values(session).StartupSwitch = "关";
-            SessionTestAccess::values(session).BackdropSwitch = "开";
+            SessionTestAccess::values(session).StartupSwitch = Switch::Off;
+            SessionTestAccess::values(session).BackdropSwitch = Switch::On;
             server.set("ads/ttkg.html", popup);
             server.set("ads/rjyyqz.html", kOffGbk);
             server.set("ads/tuitan.html", "");
@@ -754,7 +754,7 @@ TEST_F(SessionTest, TheRunSaysItEndsBeforeTheUserMeetsItsEnd) {
          {"run ending", "message 提示: 请链接网络后，重新运行本程序！"}},
         {"the exit pop-up",
          [](Session& s, RecordedServer& server, EndingRecorder&) {
-             SessionTestAccess::values(s).StartupSwitch = "关";
+             SessionTestAccess::values(s).StartupSwitch = Switch::Off;
              server.set("ads/ttkg.html", kOnGbk);
              server.set("ads/rjyyqz.html", kOffGbk);
              s.exit();
@@ -763,7 +763,7 @@ TEST_F(SessionTest, TheRunSaysItEndsBeforeTheUserMeetsItsEnd) {
           "exit page http://server.test/ads/tuitan.html"}},
         {"the local mode's exit",
          [](Session& s, RecordedServer&, EndingRecorder&) {
-             SessionTestAccess::values(s).StartupSwitch = "开";
+             SessionTestAccess::values(s).StartupSwitch = Switch::On;
              s.exit();
          },
          {"run ending", "close main"}},
@@ -771,7 +771,7 @@ TEST_F(SessionTest, TheRunSaysItEndsBeforeTheUserMeetsItsEnd) {
          {"run ending", "close main"}},
         {"an exit that ends nothing",
          [](Session& s, RecordedServer& server, EndingRecorder&) {
-             SessionTestAccess::values(s).StartupSwitch = "关";
+             SessionTestAccess::values(s).StartupSwitch = Switch::Off;
              server.set("ads/ttkg.html", "?");
              s.exit();
          },
@@ -803,7 +803,7 @@ TEST_F(SessionTest, AForcedUpgradesMessageComesAfterTheRunSaysItEnds) {
 }
 
 TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
-    SessionTestAccess::values(session).StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = Switch::Off;
     server.set("ads/ttkg.html", "?");
     nothingOpen();
     server.hold();
@@ -815,7 +815,7 @@ TEST_F(SessionTest, AnExitThatEndsNothingLetsWhatWaitedRun) {
 }
 
 TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
-    SessionTestAccess::values(session).StartupSwitch = "关";
+    SessionTestAccess::values(session).StartupSwitch = Switch::Off;
     server.set("ads/ttkg.html", kOnGbk);
     server.set("ads/rjyyqz.html", kOffGbk);
     server.hold();
@@ -828,7 +828,7 @@ TEST_F(SessionTest, TheExitPopupsOwnSwitchDecidesAtItsFetch) {
 }
 
 TEST_F(SessionTest, TicksDuringALongProcedureQueueOneAtMost) {
-    SessionTestAccess::values(session).BackdropSwitch = "开";
+    SessionTestAccess::values(session).BackdropSwitch = Switch::On;
     server.set("ads/btsj.html", "1");
     nothingOpen();
     server.hold();
@@ -1053,11 +1053,11 @@ TEST_F(Apply, RestartsOnlyWhenTheLanguageTextDiffersFromTheOneAtTheOpening) {
 }
 
 TEST_F(SessionTest, TheCloseButtonFollowsTheTraySettingAsText) {
-    SessionTestAccess::values(session).StartupSwitch = "开";  // the local mode: Exit closes the main window at once
+    SessionTestAccess::values(session).StartupSwitch = Switch::On;  // the local mode: Exit closes the main window at once
     for (auto [tray, done] : {std::pair{"1", Texts{"hide to tray"}}, {"2", Texts{"close main"}}, {"01", Texts{}},
                               {"", Texts{}}, {"3", Texts{}}}) {
         Session fresh{dir.path(), config, pages, system, view};
-        SessionTestAccess::values(fresh).StartupSwitch = "开";
+        SessionTestAccess::values(fresh).StartupSwitch = Switch::On;
         view.done.clear();
         config.write("Tray", tray);
         fresh.closeButtonPressed();
@@ -1104,15 +1104,14 @@ TEST_F(SessionTest, TheSidePopupsCheckIsAStartUpStepAndItsCountdownEndsAtTheFift
 
 TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
     struct Case {
-        Marker marker;
+        LayoutMarker marker;
         const char *stored, *after;
         std::optional<bool> full;
     };
     const Case cases[] = {
-        {Marker::Maximize, "1", "2", true},      {Marker::Maximize, "2", "1", false},
-        {Marker::AppMaximize, "01", "01", std::nullopt}, {Marker::AppCentreMaximize, "", "", std::nullopt},
-        {Marker::AppCentreMaximize, "2", "1", false},
-        {Marker::PlayerOpen, "1", "1", std::nullopt},  // not a layout
+        {LayoutMarker::Maximize, "1", "2", true},      {LayoutMarker::Maximize, "2", "1", false},
+        {LayoutMarker::AppMaximize, "01", "01", std::nullopt}, {LayoutMarker::AppCentreMaximize, "", "", std::nullopt},
+        {LayoutMarker::AppCentreMaximize, "2", "1", false},
     };
     for (const Case& c : cases) {
         const std::string key(WindowMarkers::key(c.marker));
@@ -1121,6 +1120,46 @@ TEST_F(SessionTest, AMaximizePressTogglesOnlyALayoutMarkerThatHoldsOneOrTwo) {
         EXPECT_EQ(config.read(key), c.after) << key << " " << c.stored;
         EXPECT_EQ(session.inFullLayout(c.marker), c.full == true) << key << " " << c.stored;
     }
+}
+
+// A marker under its own key of Config.ini: `two` stored as "2", `one` as "1", Neither stores
+// nothing, and any other text reads as neither.
+template <typename Marker, typename Value>
+void expectDigits(const ConfigStore& config, Marker marker, const char* key, Value one, Value two) {
+    const WindowMarkers markers(config);
+    EXPECT_EQ(WindowMarkers::key(marker), key);
+    markers.write(marker, two);
+    EXPECT_EQ(config.read(key), "2") << key;
+    EXPECT_EQ(markers.read(marker), two) << key;
+    markers.write(marker, Value::Neither);
+    EXPECT_EQ(config.read(key), "2") << key << ": neither stores nothing";
+    markers.write(marker, one);
+    EXPECT_EQ(config.read(key), "1") << key;
+    EXPECT_EQ(markers.read(marker), one) << key;
+    config.write(key, "02");
+    EXPECT_EQ(markers.read(marker), Value::Neither) << key;
+}
+
+TEST(WindowMarkers, StoreEachMeaningAsItsDigitUnderItsOwnKey) {
+    test::TempDir dir;
+    ConfigStore config{dir.path()};
+    const std::pair<WindowMarker, const char*> windows[] = {
+        {WindowMarker::AppWindows, "APPWindows"}, {WindowMarker::PlayerWindows, "PlayerWindows"},
+        {WindowMarker::PlayerOpen, "PlayerOpen"}, {WindowMarker::AppOpen, "APPOpen"},
+        {WindowMarker::DisplayAdvertising, "Display advertising"},
+    };
+    for (const auto& [marker, key] : windows) expectDigits(config, marker, key, WindowState::Closed, WindowState::Open);
+    const std::pair<LayoutMarker, const char*> layouts[] = {
+        {LayoutMarker::Maximize, "Maximize"}, {LayoutMarker::AppMaximize, "APPMaximize"},
+        {LayoutMarker::AppCentreMaximize, "APPCenterMaximize"},
+    };
+    for (const auto& [marker, key] : layouts) expectDigits(config, marker, key, Layout::Restored, Layout::FullScreen);
+
+    WindowMarkers(config).resetAtStart();
+    for (const char* key : {"APPWindows", "PlayerWindows", "PlayerOpen", "APPOpen", "Maximize", "APPMaximize",
+                            "APPCenterMaximize"})
+        EXPECT_EQ(config.read(key), "1") << key;
+    EXPECT_EQ(config.read("Display advertising"), "02") << "left as it was";
 }
 
 struct SettingCase {

@@ -145,7 +145,7 @@ TEST_F(Popups, SideSwitchOnLoadsTheAdvertisementAndShowsItInTheCornerWhenTheCoun
 
 TEST_F(Popups, SideSwitchOffClosesItDuringItsCreation) {
     EXPECT_EQ(startWithSidePopup(kOffGbk), nullptr);
-    EXPECT_EQ(app.state.SidePopupSwitch, "关");
+    EXPECT_EQ(app.state.SidePopupSwitch, Switch::Off);
 }
 
 TEST_F(Popups, SideSwitchNeitherLeavesItHiddenUntilItsClosingTimer) {
@@ -178,7 +178,7 @@ TEST_F(Popups, ExitPopupShowsItsAdvertisementAndItsCloseButtonEndsTheProgram) {
     app.server.set("/ads/rjyyqz.html", kOffGbk);
     app.server.set("/ads/ksqd.html", "");
     auto* main = test::startUp(app.ctx);
-    app.state.StartupSwitch = "关";
+    app.state.StartupSwitch = Switch::Off;
     app.session.exit();
     EXPECT_FALSE(main->isVisible());
     auto* p = app.windows.find<ExitPopupWindow>();

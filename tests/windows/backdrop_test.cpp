@@ -29,7 +29,7 @@ protected:
 TEST_F(Backdrop, ItsDesignSkinAndPage) {
     app.config.write("Display advertising", "1");
     // Opened by the backdrop timer's tick, as the program opens it.
-    app.state.BackdropSwitch = "开";
+    app.state.BackdropSwitch = Switch::On;
     app.session.backdropTick();
     BackdropAdWindow* w = app.windows.find<BackdropAdWindow>();
     ASSERT_NE(w, nullptr);
@@ -151,7 +151,7 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
     for (const Case& c : {Case{"300", 200, 300000}, Case{"1.5", 200, 1500}, Case{"0.001", 200, 1000}, Case{"0", 200, 0}, Case{"", 404, 0},
                           Case{"soon", 200, 0}, Case{"-2", 200, 0}}) {
         SCOPED_TRACE(c.period);
-        app.state.BackdropSwitch = "开";
+        app.state.BackdropSwitch = Switch::On;
         app.server.set("/ads/btsj.html", c.period, c.status);
         ASSERT_TRUE(tick());
         ASSERT_NE(backdrop(), nullptr) << "opened before the period is fetched";
@@ -164,7 +164,7 @@ TEST_F(BackdropTimer, WhileTheSwitchIsOnTheServerSetsThePeriod) {
 }
 
 TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
-    app.state.BackdropSwitch = "开";
+    app.state.BackdropSwitch = Switch::On;
     app.server.set("/ads/btsj.html", "0.05");
     timer->setIntervalMs(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop() != nullptr; }, 5000));
@@ -180,12 +180,12 @@ TEST_F(BackdropTimer, AnAdvertisementClosedByTheUserComesBackAtTheNextTick) {
 }
 
 TEST_F(BackdropTimer, SwitchOffStopsItAndAnyOtherTextLeavesItTickingWithoutEffect) {
-    app.state.BackdropSwitch = "关";
+    app.state.BackdropSwitch = Switch::Off;
     ASSERT_TRUE(tick());
     EXPECT_FALSE(timer->isActive());
 
     for (const char* other : {"", "开\n", "on"}) {
-        app.state.BackdropSwitch = other;
+        app.state.BackdropSwitch = readSwitch(other);
         ASSERT_TRUE(tick());
         QSignalSpy more(timer, &QTimer::timeout);
         ASSERT_TRUE(more.wait(5000));

@@ -31,7 +31,7 @@ struct Started {
         app->config.write("Language", "1");
         window = test::startUp(app->ctx);
         tray()->setHostCheck([trayHost] { return trayHost; });
-        app->state.StartupSwitch = startupSwitch;
+        app->state.StartupSwitch = readSwitch(startupSwitch);
         app->server.clearRequests();
     }
     TrayIcon* tray() const { return window->findChild<TrayIcon*>(); }

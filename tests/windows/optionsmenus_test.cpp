@@ -141,7 +141,7 @@ TEST_F(OptionsMenu, ContactSupportWithoutAHandlerSaysSoAndShowsTheAccount) {
 
 TEST_F(OptionsMenu, UpgradeClosesEveryWindowAndStartsTheUpdaterWithoutTheExitSteps) {
     MainWindow* w = open();
-    app.state.StartupSwitch = "关";
+    app.state.StartupSwitch = Switch::Off;
     QPointer<MainWindow> main(w);
     app.server.set("/ads/ytkg.html", "");  // neither: the side pop-up stays open, hidden
     QPointer<SidePopupWindow> other = app.windows.open<SidePopupWindow>(WindowRegistry::Mode::Modeless, app.ctx);
@@ -169,7 +169,7 @@ TEST_F(OptionsMenu, EveryExitItemRunsTheExitProcedure) {
          {std::pair{"选项按钮菜单", "退出"}, std::pair{"繁体菜单", "退出"}, std::pair{"英文菜单", "Quit"}}) {
         test::TestApp fresh;
         QPointer<MainWindow> w = test::startUp(fresh.ctx);
-        fresh.state.StartupSwitch = "开";  // the local mode: Exit closes the window at once
+        fresh.state.StartupSwitch = Switch::On;  // the local mode: Exit closes the window at once
         for (QAction* a : control<QMenu>(w, menu)->actions())
             if (a->text() == QString::fromUtf8(caption)) a->trigger();
         EXPECT_TRUE(w.isNull() || w->isClosed()) << caption;

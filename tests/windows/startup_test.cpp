@@ -58,8 +58,8 @@ TEST_F(StartUp, LocalModeTakesTheNamesFromTheLanguageFile) {
     EXPECT_EQ(w->windowTitle(), "维洛影音");
     EXPECT_EQ(control<TransparentLabel>(w, "软件名称标签")->text(), "维洛影音");
     EXPECT_EQ(control<TransparentLabel>(w, "栏目1标签")->text(), "影视片库");
-    EXPECT_EQ(app.state.StartupSwitch, "开");
-    EXPECT_EQ(app.state.BackdropSwitch, "");
+    EXPECT_EQ(app.state.StartupSwitch, Switch::On);
+    EXPECT_EQ(app.state.BackdropSwitch, Switch::Neither);
     EXPECT_EQ(app.windows.find<SidePopupWindow>(), nullptr);
 }
 
@@ -82,7 +82,7 @@ TEST_F(StartUp, ServerModeTakesTheNameFromTheServerAndOpensTheHiddenSidePopup) {
                                 versionPage, "/ads/btkg.html", "/ads/ytkg.html"}));
     EXPECT_EQ(w->windowTitle(), "Server Video");
     EXPECT_EQ(control<TransparentLabel>(w, "栏目2标签")->text(), "Live TV");  // columns still from English.db
-    EXPECT_EQ(app.state.BackdropSwitch, "开");
+    EXPECT_EQ(app.state.BackdropSwitch, Switch::On);
     SidePopupWindow* popup = app.windows.find<SidePopupWindow>();
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->isVisible());

@@ -89,7 +89,7 @@ struct MainStarted {
     MainStarted() {
         app->config.write("Language", "1");
         window = test::startUp(app->ctx);
-        app->state.StartupSwitch = "关";
+        app->state.StartupSwitch = Switch::Off;
         app->server.set("/ads/ttkg.html", kOffGbk);
         app->server.set("/ads/rjyyqz.html", kOffGbk);
         tray()->setHostCheck([] { return true; });

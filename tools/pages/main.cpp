@@ -181,7 +181,7 @@ void show(PageSource& source, const std::string& name) {
     };
     const auto about = [&](Language language) { return account.about[static_cast<int>(language) - 1].about.value_or(AboutTexts()); };
 
-    const Switch mode = readSwitch(account.values.StartupSwitch);
+    const Switch mode = account.values.StartupSwitch;
     const bool server = mode == Switch::Off;
     print("Pages of " + name);
     print("Start-up: " + std::string(mode == Switch::On ? "local mode: program name from the language file; no backdrop, "
@@ -268,7 +268,7 @@ void show(PageSource& source, const std::string& name) {
         print("Side pop-up: " + side);
 
         const Step& exit = account.exit;
-        std::string popup = readSwitch(account.values.ExitPopupSwitch) == Switch::Neither
+        std::string popup = account.values.ExitPopupSwitch == Switch::Neither
                                 ? neither(page::kExitPopupSwitch)
                                 : neither(page::kLanguageForceSwitch);
         if (exit.opened.contains(SessionWindow::ExitPopup)) {
@@ -281,7 +281,7 @@ void show(PageSource& source, const std::string& name) {
         print("Exit pop-up: " + popup);
 
         std::string forced;
-        switch (readSwitch(account.values.LanguageForceSwitch)) {
+        switch (account.values.LanguageForceSwitch) {
             case Switch::On: forced = "on, stores nothing on Exit"; break;
             case Switch::Off: forced = "off"; break;
             case Switch::Neither: forced = neither(page::kLanguageForceSwitch); break;

@@ -66,10 +66,12 @@ public:
     void showColumnPage(const std::string& address) override { step_.applicationPage = address; }
     void showApplicationCentre(const std::string& address) override { step_.applicationPage = address; }
     void setApplicationTitle(const std::string&) override {}
-    void showTextAdvertisement(int n, const std::string& caption) override {
-        step_.textAdvertisementsShown[n] = caption;
+    void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) override {
+        step_.textAdvertisementsShown[number(advertisement)] = caption;
     }
-    void hideTextAdvertisement(int n) override { step_.textAdvertisementsHidden.insert(n); }
+    void hideTextAdvertisement(TextAdvertisement advertisement) override {
+        step_.textAdvertisementsHidden.insert(number(advertisement));
+    }
     void showPopupPage(SessionWindow popup, const std::string& address) override { step_.popupPages[popup] = address; }
     void setBackdropPeriod(int milliseconds) override { step_.backdropPeriod = milliseconds; }
     void showAboutTexts(const AboutTexts& texts) override { step_.about = texts; }
@@ -144,16 +146,18 @@ SessionAccount runSession(PageSource& source) {
         // No player or application window is open: the press opens the application window.
         // As the windows would have left them: the tool plays their part.
         const WindowMarkers markers(config);
-        markers.write(Marker::AppOpen, MarkerValue::One);
-        markers.write(Marker::PlayerWindows, MarkerValue::One);
+        markers.write(WindowMarker::AppOpen, WindowState::Closed);
+        markers.write(WindowMarker::PlayerWindows, WindowState::Closed);
         account.columnPresses[column - 2] = run([&] { session.pressColumn(column); });
     }
-    for (int n = 2; n <= 4; ++n) account.textAdvertisements[n - 2] = run([&] { session.runTextAdvertisement(n); });
-    for (int n = 1; n <= 4; ++n)
-        if (account.textAdvertisementRun(n).showsTextAdvertisement(n))
-            account.textAdvertisementPresses[n - 1] = run([&] { session.pressTextAdvertisement(n); });
+    for (TextAdvertisement ad : {TextAdvertisement::Player, TextAdvertisement::Application, TextAdvertisement::SecondApplication})
+        account.textAdvertisements[number(ad) - 2] = run([&] { session.runTextAdvertisement(ad); });
+    for (TextAdvertisement ad : {TextAdvertisement::Main, TextAdvertisement::Player, TextAdvertisement::Application,
+                                 TextAdvertisement::SecondApplication})
+        if (account.textAdvertisementRun(number(ad)).showsTextAdvertisement(number(ad)))
+            account.textAdvertisementPresses[number(ad) - 1] = run([&] { session.pressTextAdvertisement(ad); });
 
-    if (readSwitch(session.values().StartupSwitch) == Switch::Off)
+    if (session.values().StartupSwitch == Switch::Off)
         account.backdropTick = run([&] { session.backdropTick(); });
     // The pop-up's own check is one of the start-up's steps.
     if (account.startUp.opened.contains(SessionWindow::SidePopup)) account.sidePopup = account.startUp;

@@ -192,7 +192,7 @@ void MainWindow::hideToTray() {
 void MainWindow::handleMinimizeButton() { minimize(); }
 
 void MainWindow::handleMaximizeButton() {
-    toggleFullScreen(*this, ctx.session, {Marker::Maximize, 0}, {mainBrowser_, loadingPage_});
+    toggleFullScreen(*this, ctx.session, {LayoutMarker::Maximize, 0}, {mainBrowser_, loadingPage_});
 }
 
 void MainWindow::handleTrayActivated(int kind) {

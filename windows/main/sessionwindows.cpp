@@ -180,25 +180,25 @@ void SessionWindows::setApplicationTitle(const std::string& title) {
 
 namespace {
 
-// The open window that carries text advertisement n.
-SkinnedWindow* advertisingWindow(const WindowRegistry& windows, int n) {
-    switch (n) {
-        case 1: return windows.find<MainWindow>();
-        case 2: return windows.find<PlayerWindow>();
-        case 3: return windows.find<AppWindow>();
-        case 4: return windows.find<SecondAppWindow>();
+// The open window that carries the advertisement.
+SkinnedWindow* advertisingWindow(const WindowRegistry& windows, TextAdvertisement advertisement) {
+    switch (advertisement) {
+        case TextAdvertisement::Main: return windows.find<MainWindow>();
+        case TextAdvertisement::Player: return windows.find<PlayerWindow>();
+        case TextAdvertisement::Application: return windows.find<AppWindow>();
+        case TextAdvertisement::SecondApplication: return windows.find<SecondAppWindow>();
     }
     return nullptr;
 }
 
 }  // namespace
 
-void SessionWindows::showTextAdvertisement(int n, const std::string& caption) {
-    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, n)) w->showTextAdvertisement(caption);
+void SessionWindows::showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) {
+    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, advertisement)) w->showTextAdvertisement(caption);
 }
 
-void SessionWindows::hideTextAdvertisement(int n) {
-    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, n)) w->hideTextAdvertisement();
+void SessionWindows::hideTextAdvertisement(TextAdvertisement advertisement) {
+    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, advertisement)) w->hideTextAdvertisement();
 }
 
 void SessionWindows::showPopupPage(SessionWindow popup, const std::string& address) {

@@ -38,8 +38,8 @@ public:
     void showColumnPage(const std::string& address) override;
     void showApplicationCentre(const std::string& address) override;
     void setApplicationTitle(const std::string& title) override;
-    void showTextAdvertisement(int n, const std::string& caption) override;
-    void hideTextAdvertisement(int n) override;
+    void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) override;
+    void hideTextAdvertisement(TextAdvertisement advertisement) override;
     void showPopupPage(SessionWindow popup, const std::string& address) override;
     void setBackdropPeriod(int milliseconds) override;
     void showAboutTexts(const AboutTexts& texts) override;
