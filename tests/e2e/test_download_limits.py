@@ -158,7 +158,9 @@ class FullDiskTest(RecordedNotifications, MainWindowChecks, ShellTestCase):
         self.start_shell()
         wait_until(self.stopped, 60, "the notice that the download was stopped", detail=self.notifications)
         self.assertEqual(self.stopped(), [STOPPED + ("磁盘剩余空间不足，下载未保存：big.bin",)])
-        self.assertEqual(list(self.downloads.iterdir()), [], "nothing left in the download folder")
+        # The engine may have begun its part file before the request was refused; it removes it itself.
+        wait_until(lambda: list(self.downloads.iterdir()) == [], 15, "nothing left in the download folder",
+                   detail=lambda: [p.name for p in self.downloads.iterdir()])
 
     def test_a_stream_that_would_fill_the_disk_is_stopped_and_its_file_removed(self):
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Stream)
