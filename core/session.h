@@ -171,7 +171,10 @@ public:
     // The Settings window is being created: the language in force now is the one its texts
     // follow and Apply compares with.
     void settingsOpened();
-    const std::string& openingLanguage() const { return values_.OpeningLanguage; }
+    // The language of the Settings window's texts and title: the one read at its opening, as a number.
+    std::optional<Language> settingsLanguage() const;
+    // A language box was clicked: its language is stored at once.
+    void chooseLanguage(Language language);
     // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
     // the program's file in its folder, for the automatic start). After a change of language
     // since the window opened the program starts anew and this process ends.
@@ -183,6 +186,11 @@ public:
     // button, by the window manager or at the end of the desktop session.
     void windowClosed(SessionWindow window);
 
+    // The interface language, read from Config.ini at this moment as a number ("1.0" is
+    // Simplified Chinese): what the menus, the context menus, the secondary windows' titles,
+    // About and the names of the controls follow. None when it holds no language: then no menu
+    // opens and no title is set.
+    std::optional<Language> interfaceLanguage() const;
     // The program name the start-up settled on, for the titles of the windows opened later.
     const std::string& programName() const { return values_.ProgramName; }
     // The run's values, as the procedures left them, for a report of the run; only the session writes them.
@@ -196,6 +204,9 @@ private:
     friend struct SessionTestAccess;  // a test's way to set the run's values
 
     void enqueue(Task<> procedure);
+    // The language the main window's creation finds, read now: "1", "2" or "3" exactly, so that
+    // "1.0" is none.
+    std::optional<Language> creationLanguage() const;
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
     // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
@@ -237,7 +248,7 @@ private:
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
     std::optional<PageFetch> startupSwitch_;  // asked for, waiting for the step that reads it
-    std::string startLanguageCode_;  // Language as the start-up read it
+    std::optional<Language> startLanguage_;  // as the main window's creation found it
     bool awaitingService_ = false;   // the start-up switch found no server: a retry asks again
     bool retryPending_ = false;      // a retry's procedure waits or runs
     std::string lastStatusText_;     // of the main browser

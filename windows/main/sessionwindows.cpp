@@ -221,7 +221,7 @@ void SessionWindows::showSettingsProgramName(const std::string& name) {
 }
 
 void SessionWindows::reportNoSupportHandler(const std::string& account) {
-    veloro::reportNoSupportHandler(ctx_->config, account);
+    veloro::reportNoSupportHandler(ctx_->session.interfaceLanguage(), account);
 }
 
 }  // namespace veloro
