@@ -29,11 +29,7 @@ std::optional<int> settingValue(Setting setting, std::string_view text, Comparis
 }
 
 std::optional<int> readSetting(const ConfigStore& config, Setting setting) {
-    return readSetting(config, setting, settingInfo(setting).comparison);
-}
-
-std::optional<int> readSetting(const ConfigStore& config, Setting setting, Comparison comparison) {
-    return settingValue(setting, readSettingText(config, setting), comparison);
+    return settingValue(setting, readSettingText(config, setting), settingInfo(setting).comparison);
 }
 
 void writeSetting(const ConfigStore& config, Setting setting, int value) {

@@ -43,9 +43,8 @@ const SettingInfo& settingInfo(Setting setting);
 
 // The value a text stands for, when it is one the setting may hold.
 std::optional<int> settingValue(Setting setting, std::string_view text, Comparison comparison);
-// The value stored, when it is one the setting may hold: compared the setting's way, or the reader's.
+// The value stored, when it is one the setting may hold, compared the setting's way.
 std::optional<int> readSetting(const ConfigStore& config, Setting setting);
-std::optional<int> readSetting(const ConfigStore& config, Setting setting, Comparison comparison);
 void writeSetting(const ConfigStore& config, Setting setting, int value);
 // A box's setting: ticked or cleared, or nothing for any other value.
 std::optional<bool> readTicked(const ConfigStore& config, Setting setting);
