@@ -90,7 +90,7 @@ void Session::upgrade() { enqueue(upgradeSteps()); }
 // Start-up
 
 Task<> Session::startUpSteps() {
-    startLanguage_ = creationLanguage();
+    startLanguageCode_ = readSettingText(config_, Setting::Language);
     markers_.resetAtStart();
     // The desktop lets go of the screen saver's hold when a program ends: each run takes it again.
     if (readTicked(config_, Setting::Screen) == true) system_.setScreenSaver(false);
@@ -106,7 +106,8 @@ Task<> Session::startUpSteps() {
         co_return;
     }
     // The column captions depend on no server: they are in place before the window's first frame.
-    if (startLanguage_) view_.showColumnNames(readNameTexts(programFolder_, *startLanguage_).columnNames);
+    if (const std::optional<Language> language = languageFromExactText(startLanguageCode_))
+        view_.showColumnNames(readNameTexts(programFolder_, *language).columnNames);
 
     if (!startupSwitch_) askStartupSwitch();
     Task<> steering = steeringSteps(true);
@@ -139,7 +140,7 @@ Task<> Session::steeringSteps(bool firstStart) {
     // and shows only once they say so. A switch already in that gives the design look asks for
     // nothing more. Once the service was found missing, the start page waits for its switch: the
     // page that says so stays in view until the service answers.
-    const std::optional<Language> language = startLanguage_;
+    const std::optional<Language> language = languageFromExactText(startLanguageCode_);
     const bool early =
         firstStart && language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
     if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
@@ -241,7 +242,7 @@ Task<> Session::columnSteps(int column) {
     }
     const MarkerValue players = markers_.read(Marker::PlayerWindows);
     const MarkerValue appOpen = markers_.read(Marker::AppOpen);
-    const std::optional<Language> language = interfaceLanguage();
+    const std::optional<Language> language = currentLanguage(config_);
     if (appOpen == MarkerValue::Neither) co_return;
     if (appOpen == MarkerValue::Two) view_.closeWindow(SessionWindow::Application);
     if (players == MarkerValue::Neither) co_return;
@@ -571,7 +572,7 @@ Task<> Session::openAboutSteps() {
 }
 
 Task<> Session::aboutSteps() {
-    const std::optional<Language> language = interfaceLanguage();
+    const std::optional<Language> language = currentLanguage(config_);
     if (!language) co_return;
     const std::string_view namePage = languageInfo(*language).namePage;
     AboutTexts texts;
@@ -584,7 +585,7 @@ Task<> Session::aboutSteps() {
 }
 
 Task<> Session::settingsTitleSteps() {
-    const std::optional<Language> language = settingsLanguage();
+    const std::optional<Language> language = languageFromNumber(values_.OpeningLanguage);
     if (!language) co_return;
     const std::string name = co_await server_.fetch(languageInfo(*language).namePage);
     view_.showSettingsProgramName(name);

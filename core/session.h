@@ -204,9 +204,12 @@ private:
     friend struct SessionTestAccess;  // a test's way to set the run's values
 
     void enqueue(Task<> procedure);
-    // The language the main window's creation finds, read now: "1", "2" or "3" exactly, so that
-    // "1.0" is none.
-    std::optional<Language> creationLanguage() const;
+    // The procedures' readings of a language code, by the settings table (sessionlanguage.cpp):
+    // the main window's creation takes "1", "2" or "3" exactly, so that "1.0" is none; the others
+    // read it as a number. currentLanguage reads Config.ini at this moment.
+    static std::optional<Language> languageFromExactText(std::string_view code);
+    static std::optional<Language> languageFromNumber(std::string_view code);
+    static std::optional<Language> currentLanguage(const ConfigStore& config);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
     // A window that a procedure opened: the markers it keeps for the others, and its text advertisement.
@@ -248,7 +251,7 @@ private:
     RunState values_;
     std::array<std::string, 2> columnAddresses_;  // of columns 4 and 5, as last fetched
     std::optional<PageFetch> startupSwitch_;  // asked for, waiting for the step that reads it
-    std::optional<Language> startLanguage_;  // as the main window's creation found it
+    std::string startLanguageCode_;  // Language as the start-up read it
     bool awaitingService_ = false;   // the start-up switch found no server: a retry asks again
     bool retryPending_ = false;      // a retry's procedure waits or runs
     std::string lastStatusText_;     // of the main browser
