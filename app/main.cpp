@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     // The start-up opens the main window once it finds a network; without one, no loop waits.
     session.startUp();
     // The run before this one ended at once for the language change, before its notice could go out.
-    if (config.handedOn()) veloro::postSettingsNotSaved(config);
+    if (config.handedOn()) veloro::postSettingsNotSaved(config, session.interfaceLanguage());
     if (windows.find<veloro::MainWindow>()) app.exec();
     // The run is over: a start from now on (the updater's new version, a user) is a copy of its own.
     veloro::ShellInstance::release();

@@ -1,8 +1,6 @@
 #include "core/language.h"
 
-#include "core/configstore.h"
 #include "core/pagetable.h"
-#include "core/textnumber.h"
 #include "platform/system/inifile.h"
 
 namespace veloro {
@@ -14,24 +12,6 @@ const LanguageInfo& languageInfo(Language language) {
         {"3", "English.db", page::kProgramName.english},
     };
     return kInfo[static_cast<int>(language) - 1];
-}
-
-std::optional<Language> languageFromExactText(std::string_view code) {
-    if (code == "1") return Language::SimplifiedChinese;
-    if (code == "2") return Language::TraditionalChinese;
-    if (code == "3") return Language::English;
-    return std::nullopt;
-}
-
-std::optional<Language> languageFromNumber(std::string_view code) {
-    double n = textToNumber(code);
-    for (int i = 1; i <= 3; ++i)
-        if (numberEquals(n, i)) return static_cast<Language>(i);
-    return std::nullopt;
-}
-
-std::optional<Language> currentLanguage(const ConfigStore& config) {
-    return languageFromNumber(config.read("Language"));
 }
 
 NameTexts readNameTexts(const std::string& programFolder, Language language) {

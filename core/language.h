@@ -9,8 +9,6 @@
 
 namespace veloro {
 
-class ConfigStore;
-
 enum class Language { SimplifiedChinese = 1, TraditionalChinese = 2, English = 3 };
 
 struct LanguageInfo {
@@ -20,13 +18,6 @@ struct LanguageInfo {
 };
 
 const LanguageInfo& languageInfo(Language language);
-
-// "1", "2" or "3" exactly; anything else ("1.0", "01", "") is no language.
-std::optional<Language> languageFromExactText(std::string_view code);
-// The code read as a number: 1, 2 or 3 within the tolerance; anything else is no language.
-std::optional<Language> languageFromNumber(std::string_view code);
-// Language read from Config.ini at this moment, compared as a number.
-std::optional<Language> currentLanguage(const ConfigStore& config);
 
 // A text in each of the three languages, picked by the language in force.
 struct LanguageTexts {

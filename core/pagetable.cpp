@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/language.h"
 #include "core/serveraddress.h"
+#include "core/settings.h"
 #include "core/textnumber.h"
 #include "platform/system/gbk.h"
 #include "platform/system/version.h"
@@ -138,7 +138,7 @@ std::optional<std::string> pageProblem(PageKind kind, std::string_view text) {
             if (text.find(kReplacement) != std::string_view::npos) return "not valid GBK text";
             return std::nullopt;
         case PageKind::Language:
-            if (languageFromExactText(text)) return std::nullopt;
+            if (languageFromCode(text, Comparison::ExactText)) return std::nullopt;
             return "not 1, 2 or 3";
     }
     return std::nullopt;

@@ -179,7 +179,10 @@ public:
     // The Settings window is being created: the language in force now is the one its texts
     // follow and Apply compares with.
     void settingsOpened();
-    const std::string& openingLanguage() const { return values_.OpeningLanguage; }
+    // The language of the Settings window's texts and title: the one read at its opening, as a number.
+    std::optional<Language> settingsLanguage() const;
+    // A language box was clicked: its language is stored at once.
+    void chooseLanguage(Language language);
     // Apply or Confirm: stores the boxes and follows them on the desktop (`executableName` is
     // the program's file in its folder, for the automatic start). The first time in the run that
     // the settings or the autostart entry cannot be saved, the user is told. After a change of
@@ -192,6 +195,11 @@ public:
     // button, by the window manager or at the end of the desktop session.
     void windowClosed(SessionWindow window);
 
+    // The interface language, read from Config.ini at this moment as a number ("1.0" is
+    // Simplified Chinese): what the menus, the context menus, the secondary windows' titles,
+    // About and the names of the controls follow. None when it holds no language: then no menu
+    // opens and no title is set.
+    std::optional<Language> interfaceLanguage() const;
     // The program name the start-up settled on, for the titles of the windows opened later.
     const std::string& programName() const { return values_.ProgramName; }
     // The run's values, as the procedures left them, for a report of the run; only the session writes them.
@@ -206,6 +214,12 @@ private:
 
     // The queue.
     void enqueue(Task<> procedure);
+    // The procedures' readings of a language code, by the settings table (sessionlanguage.cpp):
+    // the main window's creation takes "1", "2" or "3" exactly, so that "1.0" is none; the others
+    // read it as a number. currentLanguage reads Config.ini at this moment.
+    static std::optional<Language> languageFromExactText(std::string_view code);
+    static std::optional<Language> languageFromNumber(std::string_view code);
+    static std::optional<Language> currentLanguage(const ConfigStore& config);
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
     struct Runner;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/settings.h"
 #include "platform/system/files.h"
 #include "tests/support/tempdir.h"
 
@@ -11,13 +12,14 @@ namespace veloro {
 namespace {
 
 TEST(LanguageCodes, ExactAndNumericReadings) {
-    EXPECT_EQ(languageFromExactText("1"), Language::SimplifiedChinese);
-    EXPECT_EQ(languageFromExactText("3"), Language::English);
-    for (const char* other : {"1.0", "01", " 1", "", "4", "0"}) EXPECT_FALSE(languageFromExactText(other)) << other;
-    EXPECT_EQ(languageFromNumber("1.0"), Language::SimplifiedChinese);
-    EXPECT_EQ(languageFromNumber("02"), Language::TraditionalChinese);
-    EXPECT_EQ(languageFromNumber("3abc"), Language::English);
-    for (const char* other : {"", "0", "4", "1.5", "x"}) EXPECT_FALSE(languageFromNumber(other)) << other;
+    constexpr Comparison exact = Comparison::ExactText, number = Comparison::Number;
+    EXPECT_EQ(languageFromCode("1", exact), Language::SimplifiedChinese);
+    EXPECT_EQ(languageFromCode("3", exact), Language::English);
+    for (const char* other : {"1.0", "01", " 1", "", "4", "0"}) EXPECT_FALSE(languageFromCode(other, exact)) << other;
+    EXPECT_EQ(languageFromCode("1.0", number), Language::SimplifiedChinese);
+    EXPECT_EQ(languageFromCode("02", number), Language::TraditionalChinese);
+    EXPECT_EQ(languageFromCode("3abc", number), Language::English);
+    for (const char* other : {"", "0", "4", "1.5", "x"}) EXPECT_FALSE(languageFromCode(other, number)) << other;
 }
 
 class NameTextsTest : public ::testing::Test {

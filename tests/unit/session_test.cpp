@@ -229,6 +229,53 @@ TEST_F(SessionTest, StartUpWithoutALanguageOrAModeKeepsTheDesignLook) {
     }
 }
 
+// The main window's creation takes only "1", "2" or "3" as they are; the menus, the titles,
+// Settings and About read the same key as a number.
+TEST_F(SessionTest, EachUseOfTheLanguageComparesItsOwnWay) {
+    writeFileAtomically(dir.file("Language/Chinese Traditional.db"), "[Config]\r\nColumn 1=t1\r\n");
+    writeFileAtomically(dir.file("Language/English.db"), "[Config]\r\nColumn 1=e1\r\n");
+    constexpr auto kSimplified = Language::SimplifiedChinese, kTraditional = Language::TraditionalChinese,
+                   kEnglish = Language::English;
+    struct Case {
+        const char* stored;
+        std::optional<Language> creation, interface;
+    };
+    const Case cases[] = {
+        {"1", kSimplified, kSimplified}, {"2", kTraditional, kTraditional}, {"3", kEnglish, kEnglish},
+        {"1.0", std::nullopt, kSimplified}, {"01", std::nullopt, kSimplified}, {"2abc", std::nullopt, kTraditional},
+        {"3.0", std::nullopt, kEnglish}, {"", std::nullopt, std::nullopt}, {"x", std::nullopt, std::nullopt},
+        {"4", std::nullopt, std::nullopt}, {"1.5", std::nullopt, std::nullopt},
+    };
+    const std::map<Language, std::string> captions = {
+        {kSimplified, "captions c1,c2,c3,c4,c5"}, {kTraditional, "captions t1,,,,"}, {kEnglish, "captions e1,,,,"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        config.write("Language", c.stored);
+        view.done.clear();
+        plainStartUp(kOnGbk);
+        session.startUp();
+        ASSERT_GE(view.done.size(), 2u);
+        // Without a language the creation shows no captions and no page.
+        EXPECT_EQ(view.done[1], c.creation ? captions.at(*c.creation) : "design look");
+        EXPECT_EQ(session.interfaceLanguage(), c.interface);
+        session.settingsOpened();
+        EXPECT_EQ(session.settingsLanguage(), c.interface);
+    }
+}
+
+// Nothing holds the language between two reads: each answer is what Config.ini says then.
+TEST_F(SessionTest, TheLanguageIsReadAgainAtEveryAsk) {
+    config.write("Language", "3");
+    session.settingsOpened();
+    EXPECT_EQ(session.interfaceLanguage(), Language::English);
+    writeFileAtomically(config.path(), "[Config]\r\nLanguage=2\r\n");
+    EXPECT_EQ(session.interfaceLanguage(), Language::TraditionalChinese);
+    EXPECT_EQ(session.settingsLanguage(), Language::English);  // the window's, from its opening
+    session.chooseLanguage(Language::SimplifiedChinese);
+    EXPECT_EQ(config.read("Language"), "1");
+    EXPECT_EQ(session.interfaceLanguage(), Language::SimplifiedChinese);
+}
+
 TEST_F(SessionTest, AStartUpSwitchTheServerNeverAnsweredShowsThatTheServiceCannotBeReached) {
     for (bool slow : {false, true}) {
         server.asked.clear();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <regex>
 
+#include "platform/system/files.h"
 #include "tests/support/control.h"
 #include "tests/support/messageboxes.h"
 #include "tests/support/popupmenus.h"
@@ -79,6 +81,29 @@ TEST_F(OptionsMenu, TheOptionsButtonAndTheTrayIconsRightButtonPopUpTheMenuOfTheL
         // The options button takes the window off the top, the tray icon leaves it.
         EXPECT_EQ(onTopAfterButton, c.menus.empty()) << (c.language ? c.language : "missing");
         EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+}
+
+// Config.ini edited by hand while the program runs: the next press pops up the menus of the
+// language it holds then.
+TEST_F(OptionsMenu, TheMenusFollowTheLanguageEditedByHandBetweenTwoPresses) {
+    app.config.write("Language", "1");
+    MainWindow* w = open();
+    w->show();
+    struct Case {
+        const char* language;
+        std::vector<QString> menus;  // of the options button, then of the browser's right button
+    };
+    for (const Case& c : {Case{"1", {"选项按钮菜单", "简体右键"}}, Case{"3", {"英文菜单", "英语右键"}},
+                          Case{"x", {}}, Case{"2abc", {"繁体菜单", "繁体右键"}}}) {
+        const std::string stored = readWholeFile(app.config.path());
+        ASSERT_TRUE(writeFileAtomically(app.config.path(),
+                                        std::regex_replace(stored, std::regex("Language=[^\r\n]*"),
+                                                           std::string("Language=") + c.language)));
+        test::PopupMenuCloser closer;
+        control<PictureButton>(w, "选项按钮")->click();
+        emit control<Browser>(w, "WebBrowser1")->rightButtonPressed();
+        EXPECT_EQ(closer.seen, c.menus) << c.language;
     }
 }
 

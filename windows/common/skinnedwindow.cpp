@@ -38,7 +38,7 @@ void SkinnedWindow::hideTextAdvertisement() {
 
 void SkinnedWindow::applySkin() {
     applySkinPictures();
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     if (optionsButton_) nameControl(optionsButton_, kOptionsName, language);
     if (minimizeButton_) nameControl(minimizeButton_, kMinimizeName, language);
     if (closeButton_) nameControl(closeButton_, kCloseName, language);
@@ -47,7 +47,7 @@ void SkinnedWindow::applySkin() {
 
 void SkinnedWindow::nameMaximizeButton(bool fullScreen) {
     if (!maximizeButton_) return;
-    nameControl(maximizeButton_, fullScreen ? kRestoreName : kMaximizeName, currentLanguage(ctx.config));
+    nameControl(maximizeButton_, fullScreen ? kRestoreName : kMaximizeName, ctx.session.interfaceLanguage());
 }
 
 void SkinnedWindow::fitFrame(bool fullScreen) {

@@ -140,7 +140,7 @@ void MainWindow::connectBrowserAndColumns() {
     connect(mainBrowser_, &Browser::statusTextChanged, this, &MainWindow::handleStatusTextChanged);
     mainBrowser_->setNewWindowPolicy([this](const QUrl& address) { return handleNewWindowRequested(address); });
     connect(mainBrowser_, &Browser::rightButtonPressed, this,
-            [this] { browserMenus_->popUp(currentLanguage(ctx.config)); });
+            [this] { browserMenus_->popUp(ctx.session.interfaceLanguage()); });
     for (int column = 2; column <= 5; ++column) {
         TransparentLabel* label = columnLabels_[column - 1];
         label->setHandlesPresses(true);
@@ -169,7 +169,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Caption buttons, tray, exit, options menus and timers.
 
 void MainWindow::handleOptionsButton() {
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     if (!language) return;
     clearAlwaysOnTop();
     optionsMenus_->popUp(language);
@@ -186,7 +186,7 @@ void MainWindow::hideToTray() {
         minimize();
     }
     trayIcon_->set(ctx.file("Icon/TrayLOGO.ico"), QStringLiteral("点击本图标显示主程序"));
-    handOverTrayMenu(currentLanguage(ctx.config));
+    handOverTrayMenu(ctx.session.interfaceLanguage());
 }
 
 void MainWindow::handleMinimizeButton() { minimize(); }
@@ -196,7 +196,7 @@ void MainWindow::handleMaximizeButton() {
 }
 
 void MainWindow::handleTrayActivated(int kind) {
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     handOverTrayMenu(language);
     if (kind == 1 || kind == 2) {
         bringToFront();

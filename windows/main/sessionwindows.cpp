@@ -222,9 +222,9 @@ void SessionWindows::showSettingsProgramName(const std::string& name) {
 }
 
 void SessionWindows::reportNoSupportHandler(const std::string& account) {
-    veloro::reportNoSupportHandler(ctx_->config, account);
+    veloro::reportNoSupportHandler(ctx_->session.interfaceLanguage(), account);
 }
 
-void SessionWindows::reportSettingsNotSaved() { postSettingsNotSaved(ctx_->config); }
+void SessionWindows::reportSettingsNotSaved() { postSettingsNotSaved(ctx_->config, ctx_->session.interfaceLanguage()); }
 
 }  // namespace veloro

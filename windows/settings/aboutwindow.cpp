@@ -41,7 +41,7 @@ AboutWindow::AboutWindow(AppContext& context)
 
 void AboutWindow::created() {
     applyFramePictures();
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     if (!language) return;
     websiteLink_->setText(qtext(kWebsitePrefix[*language]) + QString::fromStdString(ctx.websiteAddress));
     logo_->setPicture(ctx.skinPicture("AboutLOGO.gif"));
@@ -53,7 +53,7 @@ void AboutWindow::created() {
 }
 
 void AboutWindow::showServerTexts(const AboutTexts& texts) {
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     if (!language) return;
     nameLabel_->setCaption(texts.name);
     versionLabel_->setText(qtext(kVersionPrefix[*language]) + QString::fromStdString(texts.version));

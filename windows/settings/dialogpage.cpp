@@ -42,7 +42,7 @@ DialogPage::DialogPage(AppContext& context, const WindowDesign& design, Tab tab)
 
 void DialogPage::applyFramePictures() {
     applySkinPictures();
-    const std::optional<Language> language = currentLanguage(ctx.config);
+    const std::optional<Language> language = ctx.session.interfaceLanguage();
     // As their pictures read.
     const ButtonName names[] = {
         {closeButton_, kCloseName},

@@ -19,8 +19,8 @@ const LanguageTexts kNoAutostart = {"无法写入开机启动项，所做的设�
 
 }  // namespace
 
-void postSettingsNotSaved(const ConfigStore& config) {
-    const Language language = currentLanguage(config).value_or(Language::SimplifiedChinese);
+void postSettingsNotSaved(const ConfigStore& config, std::optional<Language> interfaceLanguage) {
+    const Language language = interfaceLanguage.value_or(Language::SimplifiedChinese);
     const QString body = config.saving() ? qtext(kNoAutostart[language])
                                          : qtext(kBody[language]).arg(QString::fromStdString(config.path()));
     // Told once in a run: the notifier lives until the program ends, with the answers it waits for.

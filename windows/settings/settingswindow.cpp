@@ -65,7 +65,7 @@ SettingsWindow::SettingsWindow(AppContext& context)
 void SettingsWindow::created() {
     applyFramePictures();
     ctx.session.settingsOpened();
-    if (std::optional<Language> language = languageFromNumber(ctx.session.openingLanguage())) {
+    if (std::optional<Language> language = ctx.session.settingsLanguage()) {
         // The texts that follow the language, in the order they are set.
         const std::pair<TransparentLabel*, LanguageTexts> texts[] = {
             {startTitle_, {"开机启动", "開機啓動", "Auto"}},
@@ -104,14 +104,14 @@ void SettingsWindow::created() {
 }
 
 void SettingsWindow::showProgramName(const std::string& name) {
-    if (std::optional<Language> language = languageFromNumber(ctx.session.openingLanguage()))
+    if (std::optional<Language> language = ctx.session.settingsLanguage())
         setWindowTitle(QString::fromStdString(name) + qtext(kTitleSuffix[*language]));
 }
 
 void SettingsWindow::showStoredChoices() {
     // Boxes start cleared; a value outside the expected ones leaves its box so.
     setIfDecided(startBox_, readTicked(ctx.config, Setting::Start));
-    if (std::optional<Language> language = currentLanguage(ctx.config))
+    if (std::optional<Language> language = ctx.session.interfaceLanguage())
         languageBoxes()[static_cast<size_t>(*language) - 1]->setChecked(true);
     if (std::optional<int> renderer = readSetting(ctx.config, Setting::Rendering))
         rendererBoxes()[static_cast<size_t>(*renderer) - 1]->setChecked(true);
@@ -129,7 +129,7 @@ void SettingsWindow::handleLanguageBoxClicked(CheckBox* box, Language language) 
     for (CheckBox* other : languageBoxes())
         if (other != box) other->setChecked(false);
     // Written even when the click cleared the box; Cancel does not take it back.
-    ctx.config.write("Language", languageInfo(language).code);
+    ctx.session.chooseLanguage(language);
 }
 
 void SettingsWindow::handleRendererBoxClicked(CheckBox* box) {
