@@ -223,6 +223,12 @@ private:
     // From here on nothing queued or asked for runs: the run ends with this procedure.
     void endRun();
     struct Runner;
+    // Held by a procedure that may wait only once in the queue: clears its flag when it ends,
+    // however it ends.
+    struct Pending {
+        bool& flag;
+        ~Pending() { flag = false; }
+    };
     Runner runQueue();
 
     // The start-up.

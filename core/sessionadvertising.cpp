@@ -15,10 +15,7 @@ void Session::backdropTick() {
 }
 
 Task<> Session::backdropSteps() {
-    struct Done {
-        bool& pending;
-        ~Done() { pending = false; }
-    } done{backdropPending_};
+    const Pending pending{backdropPending_};
     const Switch backdrop = values_.BackdropSwitch;
     if (backdrop == Switch::On) {
         // Opened before the period is fetched: a failed fetch still shows the advertisement once.

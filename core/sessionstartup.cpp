@@ -148,10 +148,7 @@ void Session::retryStartUp() {
 }
 
 Task<> Session::retryStartUpSteps() {
-    struct Done {
-        bool& pending;
-        ~Done() { pending = false; }
-    } done{retryPending_};
+    const Pending pending{retryPending_};
     startupSwitch_.emplace(server_.fetch(page::kStartupSwitch));
     Task<> steering = steeringSteps(false);
     co_await steering;
