@@ -19,6 +19,7 @@
 
 #include "core/runstate.h"
 #include "core/serverpages.h"
+#include "core/sessionview.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/windowmarkers.h"
@@ -28,18 +29,6 @@ namespace veloro {
 class ConfigStore;
 class SystemServices;
 
-// The windows a procedure opens, closes or places.
-enum class SessionWindow { Main, Player, Application, SecondApplication, Backdrop, SidePopup, ExitPopup, Settings, About };
-
-// The text advertisements, each in the title bar of the window that carries it. The server's
-// pages number them 1 to 4, in this order.
-enum class TextAdvertisement { Main = 1, Player, Application, SecondApplication };
-constexpr int number(TextAdvertisement advertisement) { return static_cast<int>(advertisement); }
-
-// What opening a window gave: a new window, the one already open (which keeps its page), or
-// none (it could not be opened, or closed itself while it opened).
-enum class Opened { Created, Found, Failed };
-
 // The browsers whose status texts decide where a new window goes.
 enum class StatusBrowser { Main, Application };
 
@@ -47,85 +36,6 @@ enum class StatusBrowser { Main, Application };
 // (the link under the pointer), otherwise the request's own address when that is one;
 // otherwise the empty text, and nothing opens.
 std::string newWindowAddress(std::string_view statusText, std::string_view requested);
-
-enum class MessageKind { Warning, Information };
-
-// The texts About shows from the server: each as fetched, empty when the fetch failed.
-struct AboutTexts {
-    std::string name;
-    std::string version;
-    std::string upgradeVersion;
-    std::string description;
-    std::string rightsName;  // the name page asked again, for the rights line
-};
-
-// What the windows carry out for the session. A command for a window that is not open does
-// nothing.
-class SessionView {
-public:
-    virtual ~SessionView() = default;
-
-    // While a procedure waits, the pointer shows that the program is busy.
-    virtual void setBusy(bool busy) = 0;
-    // A step of the start-up reached, for the start-up log.
-    virtual void reached(const char* step) { (void)step; }
-    // Returns once the user has confirmed it.
-    virtual void showMessage(const std::string& text, MessageKind kind, const std::string& title) = 0;
-
-    // The main window.
-    // The captions of the language file, as soon as the language is known.
-    virtual void showColumnNames(const std::array<std::string, 5>& columnNames) = 0;
-    virtual void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) = 0;
-    virtual void setColumnShown(int column, bool shown) = 0;
-    // Starts loading the start page out of sight, while the start-up switch travels;
-    // dropStartPage stops it and leaves the design look.
-    virtual void loadStartPage(const std::string& address) = 0;
-    virtual void dropStartPage() = 0;
-    // The start-up ends without a page: the main window keeps its design look.
-    virtual void showDesignLook() = 0;
-    // The start-up switch could not be fetched for want of the server: in place of the design
-    // look, the main window says that the service cannot be reached (stopping the start page
-    // that loadStartPage set going), and its retry goes to Session::retryStartUp. Told again
-    // while it says so, it goes on saying so.
-    virtual void showServiceUnreachable(const std::string& startPageAddress) = 0;
-    // Shows the start page that loadStartPage set going; the loading page covers the browser
-    // until it has completed.
-    virtual void showStartPage() = 0;
-    virtual void hideMainWindow() = 0;
-    // Hides the main window to the tray (minimizes it where the desktop has no tray) and sets the
-    // tray icon with its menu.
-    virtual void hideToTray() = 0;
-    // Closing the main window ends the run.
-    virtual void closeMainWindow() = 0;
-    virtual void closeAllWindows() = 0;
-
-    // Opens the window, or finds the one that is open. `address` is the page a player or second
-    // application window was asked to show. The start-up opens the main window.
-    virtual Opened openWindow(SessionWindow window, const std::string& address = {}) = 0;
-    virtual void closeWindow(SessionWindow window) = 0;
-    virtual void bringForward(SessionWindow window) = 0;
-    // 30 pixels right of and below the window that asked for it.
-    virtual void placeBesideMain(SessionWindow window) = 0;
-    virtual void placeBesideApplication(SessionWindow window) = 0;
-
-    // The application window.
-    virtual void showColumnPage(const std::string& address) = 0;
-    virtual void showApplicationCentre(const std::string& address) = 0;
-    virtual void setApplicationTitle(const std::string& title) = 0;
-
-    virtual void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) = 0;
-    virtual void hideTextAdvertisement(TextAdvertisement advertisement) = 0;
-
-    virtual void showPopupPage(SessionWindow popup, const std::string& address) = 0;
-    // 0 stops the backdrop timer.
-    virtual void setBackdropPeriod(int milliseconds) = 0;
-    virtual void showAboutTexts(const AboutTexts& texts) = 0;
-    virtual void showSettingsProgramName(const std::string& name) = 0;
-    // Nothing on the desktop opened the support chat link.
-    virtual void reportNoSupportHandler(const std::string& account) = 0;
-    // The Settings window's choices could not be saved: they last until the run ends.
-    virtual void reportSettingsNotSaved() = 0;
-};
 
 class Session {
 public:

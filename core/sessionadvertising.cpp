@@ -24,9 +24,9 @@ Task<> Session::backdropSteps() {
         co_await then;
         // 0, no number or a negative period stops the timer.
         const std::string period = co_await server_.fetch(page::kBackdropPeriod);
-        view_.setBackdropPeriod(periodToMilliseconds(period));
+        if (MainWindowView* main = view_.mainWindow()) main->setBackdropPeriod(periodToMilliseconds(period));
     } else if (backdrop == Switch::Off) {
-        view_.setBackdropPeriod(0);
+        if (MainWindowView* main = view_.mainWindow()) main->setBackdropPeriod(0);
     }
 }
 
@@ -34,7 +34,8 @@ Task<> Session::sidePopupSteps() {
     values_.SidePopupSwitch = readSwitch(co_await server_.fetch(page::kSidePopupSwitch));
     const Switch s = values_.SidePopupSwitch;
     if (s == Switch::On) {
-        view_.showPopupPage(SessionWindow::SidePopup, server_.pageAddress(page::kSidePopupPage));
+        if (PopupView* popup = view_.popupWindow(SessionWindow::SidePopup))
+            popup->showPage(server_.pageAddress(page::kSidePopupPage));
         sidePopupCountdown_ = 5;
     }
     if (s == Switch::Off) view_.closeWindow(SessionWindow::SidePopup);
@@ -64,7 +65,7 @@ Task<> Session::textAdvertisementSteps(TextAdvertisement advertisement) {
 }
 
 void Session::showTextAdvertisementCaption(TextAdvertisement advertisement, const std::string& caption) {
-    view_.showTextAdvertisement(advertisement, caption);
+    if (TextAdvertisementView* window = view_.advertisingWindow(advertisement)) window->showTextAdvertisement(caption);
     textAdvertisementShown(advertisement) = true;
 }
 
@@ -74,7 +75,7 @@ Task<> Session::finishTextAdvertisementSteps(TextAdvertisement advertisement, Pa
 }
 
 void Session::hideTextAdvertisement(TextAdvertisement advertisement) {
-    view_.hideTextAdvertisement(advertisement);
+    if (TextAdvertisementView* window = view_.advertisingWindow(advertisement)) window->hideTextAdvertisement();
     textAdvertisementShown(advertisement) = false;
 }
 

@@ -48,14 +48,17 @@ Task<> Session::columnSteps(int column) {
     // An open window is kept: it comes forward, or its new page would load behind this one.
     view_.bringForward(SessionWindow::Application);
     // Column 5 loads its page before it places the window.
-    if (column != 5) view_.placeBesideMain(SessionWindow::Application);
-    switch (column) {
-        case 2: view_.showColumnPage(server_.pageAddress(page::kTelevision)); break;
-        case 3: view_.showApplicationCentre(server_.pageAddress(page::kApplicationCentre)); break;
-        default: view_.showColumnPage(columnAddresses_[column - 4]); break;
+    if (column != 5) view_.placeBeside(SessionWindow::Application, SessionWindow::Main);
+    if (ApplicationWindowView* application = view_.applicationWindow()) {
+        switch (column) {
+            case 2: application->showPage(server_.pageAddress(page::kTelevision)); break;
+            case 3: application->showApplicationCentre(server_.pageAddress(page::kApplicationCentre)); break;
+            default: application->showPage(columnAddresses_[column - 4]); break;
+        }
     }
-    if (column == 5) view_.placeBesideMain(SessionWindow::Application);
-    if (language) view_.setApplicationTitle(values_.ProgramName + " " + values_.ColumnNames[column - 1]);
+    if (column == 5) view_.placeBeside(SessionWindow::Application, SessionWindow::Main);
+    if (ApplicationWindowView* application = view_.applicationWindow(); application && language)
+        application->setTitle(values_.ProgramName + " " + values_.ColumnNames[column - 1]);
     Task<> then = openedSteps(SessionWindow::Application, opened);
     co_await then;
 }
@@ -97,7 +100,7 @@ Task<> Session::newWindowSteps(std::string address) {
         markers_.write(WindowMarker::AppWindows, WindowState::Closed);
     }
     const Opened opened = view_.openWindow(SessionWindow::Player, address);
-    if (opened != Opened::Failed) view_.placeBesideMain(SessionWindow::Player);
+    if (opened != Opened::Failed) view_.placeBeside(SessionWindow::Player, SessionWindow::Main);
     Task<> then = openedSteps(SessionWindow::Player, opened);
     co_await then;
 }
@@ -110,7 +113,7 @@ void Session::routeApplicationNewWindow(const std::string& requested) {
 Task<> Session::openSecondApplicationSteps(std::string address) {
     // An open second window keeps its page and is only moved.
     const Opened opened = view_.openWindow(SessionWindow::SecondApplication, address);
-    if (opened != Opened::Failed) view_.placeBesideApplication(SessionWindow::SecondApplication);
+    if (opened != Opened::Failed) view_.placeBeside(SessionWindow::SecondApplication, SessionWindow::Application);
     Task<> then = openedSteps(SessionWindow::SecondApplication, opened);
     co_await then;
 }

@@ -22,7 +22,7 @@ Task<> Session::settingsTitleSteps() {
     const std::optional<Language> language = languageFromNumber(values_.OpeningLanguage);
     if (!language) co_return;
     const std::string name = co_await server_.fetch(languageInfo(*language).namePage);
-    view_.showSettingsProgramName(name);
+    if (SettingsView* settings = view_.settingsWindow()) settings->showProgramName(name);
 }
 
 void Session::settingsOpened() {
@@ -70,7 +70,7 @@ Task<> Session::aboutSteps() {
     texts.upgradeVersion = co_await server_.fetch(page::kUpgradeVersion);
     texts.description = co_await server_.fetch(page::kAboutDescription[*language]);
     texts.rightsName = co_await server_.fetch(namePage);
-    view_.showAboutTexts(texts);
+    if (AboutView* about = view_.aboutWindow()) about->showServerTexts(texts);
 }
 
 void Session::contactSupport() { enqueue(contactSupportSteps()); }

@@ -10,7 +10,7 @@ void Session::closeButtonPressed() {
     const std::optional<bool> toTray = readTicked(config_, Setting::Tray);
     if (!toTray) return;
     if (*toTray) {
-        view_.hideToTray();
+        if (MainWindowView* main = view_.mainWindow()) main->hideToTray();
     } else {
         exit();
     }
@@ -24,7 +24,7 @@ Task<> Session::exitSteps() {
     // window that shows no page can still be closed.
     if (values_.StartupSwitch != Switch::Off) {
         endRun();
-        view_.closeMainWindow();
+        view_.closeWindow(SessionWindow::Main);
         co_return;
     }
     values_.ExitPopupSwitch = readSwitch(co_await server_.fetch(page::kExitPopupSwitch));
@@ -36,7 +36,7 @@ Task<> Session::exitSteps() {
     if (force == Switch::On && !values_.ForcedLanguage.empty()) writeSettingText(config_, Setting::Language, values_.ForcedLanguage);
     endRun();
     if (popup == Switch::On) {
-        view_.hideMainWindow();
+        view_.hideWindow(SessionWindow::Main);
         // A dialog opened while the exit waited goes with the main window, and holds up no click
         // on the pop-up.
         view_.closeWindow(SessionWindow::Settings);
@@ -45,14 +45,15 @@ Task<> Session::exitSteps() {
         Task<> popupSteps = exitPopupSteps();
         co_await popupSteps;
     } else {
-        view_.closeMainWindow();
+        view_.closeWindow(SessionWindow::Main);
     }
 }
 
 Task<> Session::exitPopupSteps() {
     values_.ExitPopupSwitch = readSwitch(co_await server_.fetch(page::kExitPopupSwitch));
     const Switch s = values_.ExitPopupSwitch;
-    if (s == Switch::On) view_.showPopupPage(SessionWindow::ExitPopup, server_.pageAddress(page::kExitPopupPage));
+    if (PopupView* popup = view_.popupWindow(SessionWindow::ExitPopup); popup && s == Switch::On)
+        popup->showPage(server_.pageAddress(page::kExitPopupPage));
     // The main window's close among them ends the run.
     if (s == Switch::Off) view_.closeAllWindows();
 }
@@ -62,7 +63,7 @@ void Session::upgrade() { enqueue(upgradeSteps()); }
 Task<> Session::upgradeSteps() {
     endRun();
     // Closing ends the run once the command has returned; the exit steps do not run.
-    view_.closeMainWindow();
+    view_.closeWindow(SessionWindow::Main);
     system_.startProgram(programFolder_ + "/Update");
     co_return;
 }

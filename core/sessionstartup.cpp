@@ -36,7 +36,8 @@ Task<> Session::startUpSteps() {
     }
     // The column captions depend on no server: they are in place before the window's first frame.
     if (const std::optional<Language> language = languageFromExactText(startLanguageCode_))
-        view_.showColumnNames(readNameTexts(programFolder_, *language).columnNames);
+        if (MainWindowView* main = view_.mainWindow())
+            main->showColumnNames(readNameTexts(programFolder_, *language).columnNames);
 
     if (!startupSwitch_) askStartupSwitch();
     Task<> steering = steeringSteps(true);
@@ -55,21 +56,23 @@ Task<> Session::steeringSteps(bool firstStart) {
     const std::optional<Language> language = languageFromExactText(startLanguageCode_);
     const bool early =
         firstStart && language && !(startupSwitch.ready() && readSwitch(startupSwitch.text()) == Switch::Neither);
-    if (early) view_.loadStartPage(server_.pageAddress(page::kStart));
+    if (MainWindowView* main = view_.mainWindow(); main && early) main->loadStartPage(server_.pageAddress(page::kStart));
     const Switch mode = readSwitch(co_await startupSwitch);
     if (language && !startupSwitch.serverAnswered()) {
         awaitingService_ = true;
-        view_.showServiceUnreachable(server_.pageAddress(page::kStart));
+        if (MainWindowView* main = view_.mainWindow()) main->showServiceUnreachable(server_.pageAddress(page::kStart));
         co_return;  // a page that says so in place of the design look; its retry comes back here
     }
     awaitingService_ = false;
     values_.StartupSwitch = mode;
     if (!language || mode == Switch::Neither) {
-        if (early || !firstStart) view_.dropStartPage();
-        view_.showDesignLook();
+        if (MainWindowView* main = view_.mainWindow()) {
+            if (early || !firstStart) main->dropStartPage();
+            main->showDesignLook();
+        }
         co_return;  // no page
     }
-    if (!early) view_.loadStartPage(server_.pageAddress(page::kStart));
+    if (MainWindowView* main = view_.mainWindow(); main && !early) main->loadStartPage(server_.pageAddress(page::kStart));
     const bool serverMode = mode == Switch::Off;
 
     // The pages whose answers decide no other question travel side by side, asked in the order
@@ -90,14 +93,17 @@ Task<> Session::steeringSteps(bool firstStart) {
     }
     values_.ProgramName = std::move(texts.programName);
     values_.ColumnNames = std::move(texts.columnNames);
-    view_.showNames(values_.ProgramName, values_.ColumnNames);
+    if (MainWindowView* main = view_.mainWindow()) main->showNames(values_.ProgramName, values_.ColumnNames);
 
     // Both switches are in before either label changes.
     const std::string column4Body = co_await column4;
     const std::string column5Body = co_await column5;
-    const Switch shown4 = readSwitch(column4Body), shown5 = readSwitch(column5Body);
-    if (shown4 != Switch::Neither) view_.setColumnShown(4, columnShown_[0] = shown4 == Switch::On);
-    if (shown5 != Switch::Neither) view_.setColumnShown(5, columnShown_[1] = shown5 == Switch::On);
+    const std::array shown{readSwitch(column4Body), readSwitch(column5Body)};
+    for (int i = 0; i < 2; ++i) {
+        if (shown[i] == Switch::Neither) continue;
+        columnShown_[i] = shown[i] == Switch::On;
+        if (MainWindowView* main = view_.mainWindow()) main->setColumnShown(4 + i, columnShown_[i]);
+    }
 
     // The upgrade's message comes before the user sees the start page or an advertisement: the
     // page loads out of sight meanwhile, and the advertisement's pages are asked for in their order.
@@ -115,7 +121,7 @@ Task<> Session::steeringSteps(bool firstStart) {
             // The window was on screen while the answers travelled; the user meets the message alone.
             // The process ends here: nothing asked for meanwhile runs.
             system_.runEnding();
-            view_.hideMainWindow();
+            view_.hideWindow(SessionWindow::Main);
             view_.showMessage("程序已经有新版本，请升级！", MessageKind::Information, "警告");
             system_.startProgram(programFolder_ + "/Update");
             system_.endProcess();
@@ -123,7 +129,7 @@ Task<> Session::steeringSteps(bool firstStart) {
         }
     }
 
-    view_.showStartPage();  // loading since the start-up's first step
+    if (MainWindowView* main = view_.mainWindow()) main->showStartPage();  // loading since the start-up's first step
     if (adCaption) showTextAdvertisementCaption(TextAdvertisement::Main, *adCaption);
     Task<> advertisement = finishTextAdvertisementSteps(TextAdvertisement::Main, adSwitchAgain);
     co_await advertisement;

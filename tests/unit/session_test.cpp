@@ -89,7 +89,7 @@ private:
     bool held_ = false;
 };
 
-// Records what the session tells the windows, one line per command.
+// Records what the session tells the windows, one line per command. Every window is open.
 class RecordingView : public SessionView {
 public:
     Texts done;
@@ -106,47 +106,94 @@ public:
     void showMessage(const std::string& text, MessageKind, const std::string& title) override {
         add("message " + title + ": " + text);
     }
-    void showColumnNames(const std::array<std::string, 5>& c) override {
-        add("captions " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
-    }
-    void showNames(const std::string& program, const std::array<std::string, 5>& c) override {
-        add("names " + program + " " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
-    }
-    void setColumnShown(int column, bool shown) override {
-        add("column " + std::to_string(column) + (shown ? " shown" : " hidden"));
-    }
-    void loadStartPage(const std::string& address) override { add("load start page " + address); }
-    void dropStartPage() override { add("drop start page"); }
-    void showDesignLook() override { add("design look"); }
-    void showServiceUnreachable(const std::string& address) override { add("unreachable " + address); }
-    void showStartPage() override { add("show start page"); }
-    void hideMainWindow() override { add("hide main"); }
-    void hideToTray() override { add("hide to tray"); }
-    void closeMainWindow() override { add("close main"); }
-    void closeAllWindows() override { add("close all"); }
+    void reportNoSupportHandler(const std::string& account) override { add("no support handler " + account); }
+    void reportSettingsNotSaved() override { add("settings not saved"); }
+
     Opened openWindow(SessionWindow w, const std::string& address) override {
         add("open " + name(w) + (address.empty() ? "" : " " + address));
         return opened;
     }
     void closeWindow(SessionWindow w) override { add("close " + name(w)); }
+    void hideWindow(SessionWindow w) override { add("hide " + name(w)); }
     void bringForward(SessionWindow w) override { add("forward " + name(w)); }
-    void placeBesideMain(SessionWindow w) override { add("place " + name(w)); }
-    void placeBesideApplication(SessionWindow w) override { add("place " + name(w) + " by application"); }
-    void showColumnPage(const std::string& address) override { add("column page " + address); }
-    void showApplicationCentre(const std::string& address) override { add("application centre " + address); }
-    void setApplicationTitle(const std::string& title) override { add("title " + title); }
-    void showTextAdvertisement(TextAdvertisement ad, const std::string& caption) override {
-        add("text ad " + std::to_string(number(ad)) + " " + caption);
+    void placeBeside(SessionWindow w, SessionWindow owner) override {
+        add("place " + name(w) + (owner == SessionWindow::Main ? "" : " by " + name(owner)));
     }
-    void hideTextAdvertisement(TextAdvertisement ad) override { add("hide text ad " + std::to_string(number(ad))); }
-    void showPopupPage(SessionWindow w, const std::string& address) override { add(name(w) + " page " + address); }
-    void setBackdropPeriod(int ms) override { add("backdrop period " + std::to_string(ms)); }
-    void showAboutTexts(const AboutTexts& t) override {
-        add("about " + t.name + "|" + t.version + "|" + t.upgradeVersion + "|" + t.description + "|" + t.rightsName);
+    void closeAllWindows() override { add("close all"); }
+
+    MainWindowView* mainWindow() override { return &main_; }
+    ApplicationWindowView* applicationWindow() override { return &application_; }
+    TextAdvertisementView* advertisingWindow(TextAdvertisement ad) override { return &textAds_[number(ad) - 1]; }
+    PopupView* popupWindow(SessionWindow w) override {
+        return &(w == SessionWindow::SidePopup ? popups_[0] : popups_[1]);
     }
-    void showSettingsProgramName(const std::string& name) override { add("settings name " + name); }
-    void reportNoSupportHandler(const std::string& account) override { add("no support handler " + account); }
-    void reportSettingsNotSaved() override { add("settings not saved"); }
+    AboutView* aboutWindow() override { return &about_; }
+    SettingsView* settingsWindow() override { return &settings_; }
+
+private:
+    struct Main : MainWindowView {
+        RecordingView& view;
+        explicit Main(RecordingView& v) : view(v) {}
+        void showColumnNames(const std::array<std::string, 5>& c) override {
+            view.add("captions " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
+        }
+        void showNames(const std::string& program, const std::array<std::string, 5>& c) override {
+            view.add("names " + program + " " + c[0] + "," + c[1] + "," + c[2] + "," + c[3] + "," + c[4]);
+        }
+        void setColumnShown(int column, bool shown) override {
+            view.add("column " + std::to_string(column) + (shown ? " shown" : " hidden"));
+        }
+        void loadStartPage(const std::string& address) override { view.add("load start page " + address); }
+        void dropStartPage() override { view.add("drop start page"); }
+        void showDesignLook() override { view.add("design look"); }
+        void showServiceUnreachable(const std::string& address) override { view.add("unreachable " + address); }
+        void showStartPage() override { view.add("show start page"); }
+        void setBackdropPeriod(int ms) override { view.add("backdrop period " + std::to_string(ms)); }
+        void hideToTray() override { view.add("hide to tray"); }
+    };
+    struct Application : ApplicationWindowView {
+        RecordingView& view;
+        explicit Application(RecordingView& v) : view(v) {}
+        void showPage(const std::string& address) override { view.add("column page " + address); }
+        void showApplicationCentre(const std::string& address) override { view.add("application centre " + address); }
+        void setTitle(const std::string& title) override { view.add("title " + title); }
+    };
+    struct TextAd : TextAdvertisementView {
+        RecordingView& view;
+        TextAdvertisement ad;
+        TextAd(RecordingView& v, TextAdvertisement a) : view(v), ad(a) {}
+        void showTextAdvertisement(const std::string& caption) override {
+            view.add("text ad " + std::to_string(number(ad)) + " " + caption);
+        }
+        void hideTextAdvertisement() override { view.add("hide text ad " + std::to_string(number(ad))); }
+    };
+    struct Popup : PopupView {
+        RecordingView& view;
+        SessionWindow popup;
+        Popup(RecordingView& v, SessionWindow p) : view(v), popup(p) {}
+        void showPage(const std::string& address) override { view.add(name(popup) + " page " + address); }
+    };
+    struct AboutDialog : AboutView {
+        RecordingView& view;
+        explicit AboutDialog(RecordingView& v) : view(v) {}
+        void showServerTexts(const AboutTexts& t) override {
+            view.add("about " + t.name + "|" + t.version + "|" + t.upgradeVersion + "|" + t.description + "|" + t.rightsName);
+        }
+    };
+    struct SettingsDialog : SettingsView {
+        RecordingView& view;
+        explicit SettingsDialog(RecordingView& v) : view(v) {}
+        void showProgramName(const std::string& name) override { view.add("settings name " + name); }
+    };
+
+    Main main_{*this};
+    Application application_{*this};
+    std::array<TextAd, 4> textAds_{TextAd{*this, TextAdvertisement::Main}, TextAd{*this, TextAdvertisement::Player},
+                                   TextAd{*this, TextAdvertisement::Application},
+                                   TextAd{*this, TextAdvertisement::SecondApplication}};
+    std::array<Popup, 2> popups_{Popup{*this, SessionWindow::SidePopup}, Popup{*this, SessionWindow::ExitPopup}};
+    AboutDialog about_{*this};
+    SettingsDialog settings_{*this};
 };
 
 class SessionTest : public ::testing::Test {

@@ -276,6 +276,26 @@ TEST_F(BrowseWindows, TheApplicationBrowserOpensTheSecondWindowAndOnlyMovesAnOpe
     EXPECT_EQ(url(secondPages), page());
 }
 
+TEST_F(BrowseWindows, TheSessionFindsAWindowsOwnCommandsAndPlacesItOnlyWhileItIsOpen) {
+    EXPECT_EQ(app.view.applicationWindow(), nullptr);
+    EXPECT_EQ(app.view.advertisingWindow(TextAdvertisement::Player), nullptr);
+    AppWindow* w = openApp();
+    PlayerWindow* player = openPlayer();
+    EXPECT_EQ(app.view.applicationWindow(), w);
+    EXPECT_EQ(app.view.advertisingWindow(TextAdvertisement::Application), w);
+    EXPECT_EQ(app.view.advertisingWindow(TextAdvertisement::Player), player);
+
+    w->move(100, 80);
+    player->move(5, 5);
+    app.view.placeBeside(SessionWindow::Player, SessionWindow::Application);
+    EXPECT_EQ(player->pos(), QPoint(130, 110));
+    w->close();
+    EXPECT_EQ(app.view.applicationWindow(), nullptr);
+    EXPECT_EQ(app.view.advertisingWindow(TextAdvertisement::Application), nullptr);
+    app.view.placeBeside(SessionWindow::Player, SessionWindow::Application);
+    EXPECT_EQ(player->pos(), QPoint(130, 110));
+}
+
 TEST_F(BrowseWindows, ContextMenusHaveTheirLanguagesItemsAndActOnTheirOwnBrowser) {
     AppWindow* w = openApp();
     SecondAppWindow* second = openSecond(page());

@@ -43,45 +43,93 @@ public:
     void showMessage(const std::string& text, MessageKind, const std::string&) override {
         step_.messages.push_back(text);
     }
-    void showColumnNames(const std::array<std::string, 5>&) override {}
-    void showNames(const std::string&, const std::array<std::string, 5>&) override {}
-    void setColumnShown(int column, bool shown) override { step_.columnsShown[column] = shown; }
-    void loadStartPage(const std::string& address) override { loading_ = address; }
-    void dropStartPage() override {}
-    void showDesignLook() override {}
-    void showServiceUnreachable(const std::string&) override {}
-    void showStartPage() override { step_.startPage = loading_; }
-    void hideMainWindow() override { step_.mainHidden = true; }
-    void hideToTray() override {}
-    void closeMainWindow() override { step_.mainClosed = true; }
-    void closeAllWindows() override { step_.mainClosed = true; }
+    void reportNoSupportHandler(const std::string& account) override { step_.supportAccount = account; }
+    void reportSettingsNotSaved() override {}
+
     Opened openWindow(SessionWindow window, const std::string&) override {
         step_.opened.insert(window);
         return Opened::Created;
     }
-    void closeWindow(SessionWindow window) override { step_.closed.insert(window); }
+    void closeWindow(SessionWindow window) override {
+        if (window == SessionWindow::Main) {
+            step_.mainClosed = true;
+        } else {
+            step_.closed.insert(window);
+        }
+    }
+    void hideWindow(SessionWindow window) override {
+        if (window == SessionWindow::Main) step_.mainHidden = true;
+    }
     void bringForward(SessionWindow) override {}
-    void placeBesideMain(SessionWindow) override {}
-    void placeBesideApplication(SessionWindow) override {}
-    void showColumnPage(const std::string& address) override { step_.applicationPage = address; }
-    void showApplicationCentre(const std::string& address) override { step_.applicationPage = address; }
-    void setApplicationTitle(const std::string&) override {}
-    void showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) override {
-        step_.textAdvertisementsShown[number(advertisement)] = caption;
+    void placeBeside(SessionWindow, SessionWindow) override {}
+    void closeAllWindows() override { step_.mainClosed = true; }
+
+    MainWindowView* mainWindow() override { return &main_; }
+    ApplicationWindowView* applicationWindow() override { return &application_; }
+    TextAdvertisementView* advertisingWindow(TextAdvertisement advertisement) override {
+        return &textAdvertisements_[number(advertisement) - 1];
     }
-    void hideTextAdvertisement(TextAdvertisement advertisement) override {
-        step_.textAdvertisementsHidden.insert(number(advertisement));
+    PopupView* popupWindow(SessionWindow popup) override {
+        return &(popup == SessionWindow::SidePopup ? popups_[0] : popups_[1]);
     }
-    void showPopupPage(SessionWindow popup, const std::string& address) override { step_.popupPages[popup] = address; }
-    void setBackdropPeriod(int milliseconds) override { step_.backdropPeriod = milliseconds; }
-    void showAboutTexts(const AboutTexts& texts) override { step_.about = texts; }
-    void showSettingsProgramName(const std::string&) override {}
-    void reportNoSupportHandler(const std::string& account) override { step_.supportAccount = account; }
-    void reportSettingsNotSaved() override {}
+    AboutView* aboutWindow() override { return &about_; }
+    SettingsView* settingsWindow() override { return &settings_; }
 
 private:
+    struct Main : MainWindowView {
+        Step& step;
+        std::string loading;  // the start page the start-up set going
+        explicit Main(Step& s) : step(s) {}
+        void showColumnNames(const std::array<std::string, 5>&) override {}
+        void showNames(const std::string&, const std::array<std::string, 5>&) override {}
+        void setColumnShown(int column, bool shown) override { step.columnsShown[column] = shown; }
+        void loadStartPage(const std::string& address) override { loading = address; }
+        void dropStartPage() override {}
+        void showDesignLook() override {}
+        void showServiceUnreachable(const std::string&) override {}
+        void showStartPage() override { step.startPage = loading; }
+        void setBackdropPeriod(int milliseconds) override { step.backdropPeriod = milliseconds; }
+        void hideToTray() override {}
+    };
+    struct Application : ApplicationWindowView {
+        Step& step;
+        explicit Application(Step& s) : step(s) {}
+        void showPage(const std::string& address) override { step.applicationPage = address; }
+        void showApplicationCentre(const std::string& address) override { step.applicationPage = address; }
+        void setTitle(const std::string&) override {}
+    };
+    struct TextAdvertisementWindow : TextAdvertisementView {
+        Step& step;
+        int n;
+        TextAdvertisementWindow(Step& s, TextAdvertisement advertisement) : step(s), n(number(advertisement)) {}
+        void showTextAdvertisement(const std::string& caption) override { step.textAdvertisementsShown[n] = caption; }
+        void hideTextAdvertisement() override { step.textAdvertisementsHidden.insert(n); }
+    };
+    struct Popup : PopupView {
+        Step& step;
+        SessionWindow popup;
+        Popup(Step& s, SessionWindow p) : step(s), popup(p) {}
+        void showPage(const std::string& address) override { step.popupPages[popup] = address; }
+    };
+    struct AboutDialog : AboutView {
+        Step& step;
+        explicit AboutDialog(Step& s) : step(s) {}
+        void showServerTexts(const AboutTexts& texts) override { step.about = texts; }
+    };
+    struct SettingsDialog : SettingsView {
+        void showProgramName(const std::string&) override {}
+    };
+
     Step& step_;
-    std::string loading_;  // the start page the start-up set going
+    Main main_{step_};
+    Application application_{step_};
+    std::array<TextAdvertisementWindow, 4> textAdvertisements_{
+        TextAdvertisementWindow{step_, TextAdvertisement::Main}, TextAdvertisementWindow{step_, TextAdvertisement::Player},
+        TextAdvertisementWindow{step_, TextAdvertisement::Application},
+        TextAdvertisementWindow{step_, TextAdvertisement::SecondApplication}};
+    std::array<Popup, 2> popups_{Popup{step_, SessionWindow::SidePopup}, Popup{step_, SessionWindow::ExitPopup}};
+    AboutDialog about_{step_};
+    SettingsDialog settings_;
 };
 
 // The network is up; links and programs are noted, not opened or started, and the process goes on.

@@ -4,12 +4,13 @@
 // them with the window's own controls from its design table and puts the skin pictures on them.
 // All but the backdrop window carry a text advertisement in the title bar.
 
+#include "core/sessionview.h"
 #include "windows/common/designedwindow.h"
 #include "platform/ui/controls.h"
 
 namespace veloro {
 
-class SkinnedWindow : public DesignedWindow {
+class SkinnedWindow : public DesignedWindow, public TextAdvertisementView {
     Q_OBJECT
 public:
     SkinnedWindow(AppContext& ctx, const WindowDesign& design);
@@ -21,8 +22,8 @@ public:
     void fitFrame(bool fullScreen);
 
     // The text advertisement with the server's caption, or out of sight.
-    void showTextAdvertisement(const std::string& caption);
-    void hideTextAdvertisement();
+    void showTextAdvertisement(const std::string& caption) override;
+    void hideTextAdvertisement() override;
 
 protected:
     // Puts the skin pictures of the design table on the controls, in the table's order. The

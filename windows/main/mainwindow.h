@@ -9,13 +9,14 @@
 #include "windows/common/navigationmenu.h"
 #include "windows/common/skinnedwindow.h"
 #include "core/language.h"
+#include "core/sessionview.h"
 #include "platform/ui/tray.h"
 #include "platform/web/browser.h"
 #include "windows/main/optionsmenus.h"
 
 namespace veloro {
 
-class MainWindow : public SkinnedWindow {
+class MainWindow : public SkinnedWindow, public MainWindowView {
     Q_OBJECT
 public:
     explicit MainWindow(AppContext& ctx);
@@ -28,16 +29,16 @@ public:
     void handleSecondStart(const QByteArray& startupId);
 
     // What the session shows in it.
-    void showColumnNames(const std::array<std::string, 5>& columnNames);
-    void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames);
-    void setColumnShown(int column, bool shown);
-    void loadStartPage(const std::string& address);
-    void dropStartPage();
-    void showDesignLook();
-    void showServiceUnreachable(const std::string& startPageAddress);
-    void showStartPage();
-    void setBackdropPeriod(int milliseconds);
-    void hideToTray();
+    void showColumnNames(const std::array<std::string, 5>& columnNames) override;
+    void showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) override;
+    void setColumnShown(int column, bool shown) override;
+    void loadStartPage(const std::string& address) override;
+    void dropStartPage() override;
+    void showDesignLook() override;
+    void showServiceUnreachable(const std::string& startPageAddress) override;
+    void showStartPage() override;
+    void setBackdropPeriod(int milliseconds) override;
+    void hideToTray() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

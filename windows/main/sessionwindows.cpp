@@ -22,23 +22,20 @@ namespace {
 
 constexpr auto kModeless = WindowRegistry::Mode::Modeless;
 
-// Calls f with the open window of the kind, if there is one.
-template <typename F>
-void withWindow(WindowRegistry& windows, SessionWindow kind, F&& f) {
-    auto call = [&f](Window* w) {
-        if (w) f(*w);
-    };
+// The open window of the kind, or nullptr.
+Window* find(const WindowRegistry& windows, SessionWindow kind) {
     switch (kind) {
-        case SessionWindow::Main: call(windows.find<MainWindow>()); break;
-        case SessionWindow::Player: call(windows.find<PlayerWindow>()); break;
-        case SessionWindow::Application: call(windows.find<AppWindow>()); break;
-        case SessionWindow::SecondApplication: call(windows.find<SecondAppWindow>()); break;
-        case SessionWindow::Backdrop: call(windows.find<BackdropAdWindow>()); break;
-        case SessionWindow::SidePopup: call(windows.find<SidePopupWindow>()); break;
-        case SessionWindow::ExitPopup: call(windows.find<ExitPopupWindow>()); break;
-        case SessionWindow::Settings: call(windows.find<SettingsWindow>()); break;
-        case SessionWindow::About: call(windows.find<AboutWindow>()); break;
+        case SessionWindow::Main: return windows.find<MainWindow>();
+        case SessionWindow::Player: return windows.find<PlayerWindow>();
+        case SessionWindow::Application: return windows.find<AppWindow>();
+        case SessionWindow::SecondApplication: return windows.find<SecondAppWindow>();
+        case SessionWindow::Backdrop: return windows.find<BackdropAdWindow>();
+        case SessionWindow::SidePopup: return windows.find<SidePopupWindow>();
+        case SessionWindow::ExitPopup: return windows.find<ExitPopupWindow>();
+        case SessionWindow::Settings: return windows.find<SettingsWindow>();
+        case SessionWindow::About: return windows.find<AboutWindow>();
     }
+    return nullptr;
 }
 
 template <typename W, typename... Args>
@@ -52,10 +49,6 @@ template <typename W>
 Opened openDialog(WindowRegistry& windows, AppContext& ctx) {
     if (windows.find<W>()) return Opened::Found;
     return windows.open<W>(WindowRegistry::Mode::ModalAtOnce, ctx) ? Opened::Created : Opened::Failed;
-}
-
-void placeBeside(Window& window, QWidget* owner) {
-    if (owner) window.move(owner->x() + 30, owner->y() + 30);
 }
 
 }  // namespace
@@ -82,52 +75,6 @@ void SessionWindows::showMessage(const std::string& text, MessageKind kind, cons
                    QString::fromStdString(title));
 }
 
-void SessionWindows::showColumnNames(const std::array<std::string, 5>& columnNames) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showColumnNames(columnNames);
-}
-
-void SessionWindows::showNames(const std::string& programName, const std::array<std::string, 5>& columnNames) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showNames(programName, columnNames);
-}
-
-void SessionWindows::setColumnShown(int column, bool shown) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->setColumnShown(column, shown);
-}
-
-void SessionWindows::loadStartPage(const std::string& address) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->loadStartPage(address);
-}
-
-void SessionWindows::dropStartPage() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->dropStartPage();
-}
-
-void SessionWindows::showDesignLook() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showDesignLook();
-}
-
-void SessionWindows::showServiceUnreachable(const std::string& startPageAddress) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showServiceUnreachable(startPageAddress);
-}
-
-void SessionWindows::showStartPage() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->showStartPage();
-}
-
-void SessionWindows::hideMainWindow() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->hide();
-}
-
-void SessionWindows::hideToTray() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->hideToTray();
-}
-
-void SessionWindows::closeMainWindow() {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->close();
-}
-
-void SessionWindows::closeAllWindows() { ctx_->windows.closeAll(); }
-
 Opened SessionWindows::openWindow(SessionWindow window, const std::string& address) {
     AppContext& ctx = *ctx_;
     const QString page = QString::fromStdString(address);
@@ -146,80 +93,51 @@ Opened SessionWindows::openWindow(SessionWindow window, const std::string& addre
 }
 
 void SessionWindows::closeWindow(SessionWindow window) {
-    withWindow(ctx_->windows, window, [](Window& w) { w.close(); });
+    if (Window* w = find(ctx_->windows, window)) w->close();
+}
+
+void SessionWindows::hideWindow(SessionWindow window) {
+    if (Window* w = find(ctx_->windows, window)) w->hide();
 }
 
 void SessionWindows::bringForward(SessionWindow window) {
-    withWindow(ctx_->windows, window, [](Window& w) {
-        w.raise();
-        w.activateWindow();
-    });
+    if (Window* w = find(ctx_->windows, window)) {
+        w->raise();
+        w->activateWindow();
+    }
 }
 
-void SessionWindows::placeBesideMain(SessionWindow window) {
-    QWidget* main = ctx_->windows.find<MainWindow>();
-    withWindow(ctx_->windows, window, [main](Window& w) { placeBeside(w, main); });
+void SessionWindows::placeBeside(SessionWindow window, SessionWindow owner) {
+    Window* w = find(ctx_->windows, window);
+    Window* o = find(ctx_->windows, owner);
+    if (w && o) w->move(o->x() + 30, o->y() + 30);
 }
 
-void SessionWindows::placeBesideApplication(SessionWindow window) {
-    QWidget* application = ctx_->windows.find<AppWindow>();
-    withWindow(ctx_->windows, window, [application](Window& w) { placeBeside(w, application); });
-}
+void SessionWindows::closeAllWindows() { ctx_->windows.closeAll(); }
 
-void SessionWindows::showColumnPage(const std::string& address) {
-    if (auto* app = ctx_->windows.find<AppWindow>()) app->showPage(address);
-}
+MainWindowView* SessionWindows::mainWindow() { return ctx_->windows.find<MainWindow>(); }
 
-void SessionWindows::showApplicationCentre(const std::string& address) {
-    if (auto* app = ctx_->windows.find<AppWindow>()) app->showApplicationCentre(address);
-}
+ApplicationWindowView* SessionWindows::applicationWindow() { return ctx_->windows.find<AppWindow>(); }
 
-void SessionWindows::setApplicationTitle(const std::string& title) {
-    if (auto* app = ctx_->windows.find<AppWindow>()) app->setTitle(QString::fromStdString(title));
-}
-
-namespace {
-
-// The open window that carries the advertisement.
-SkinnedWindow* advertisingWindow(const WindowRegistry& windows, TextAdvertisement advertisement) {
+TextAdvertisementView* SessionWindows::advertisingWindow(TextAdvertisement advertisement) {
     switch (advertisement) {
-        case TextAdvertisement::Main: return windows.find<MainWindow>();
-        case TextAdvertisement::Player: return windows.find<PlayerWindow>();
-        case TextAdvertisement::Application: return windows.find<AppWindow>();
-        case TextAdvertisement::SecondApplication: return windows.find<SecondAppWindow>();
+        case TextAdvertisement::Main: return ctx_->windows.find<MainWindow>();
+        case TextAdvertisement::Player: return ctx_->windows.find<PlayerWindow>();
+        case TextAdvertisement::Application: return ctx_->windows.find<AppWindow>();
+        case TextAdvertisement::SecondApplication: return ctx_->windows.find<SecondAppWindow>();
     }
     return nullptr;
 }
 
-}  // namespace
-
-void SessionWindows::showTextAdvertisement(TextAdvertisement advertisement, const std::string& caption) {
-    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, advertisement)) w->showTextAdvertisement(caption);
+PopupView* SessionWindows::popupWindow(SessionWindow popup) {
+    if (popup == SessionWindow::SidePopup) return ctx_->windows.find<SidePopupWindow>();
+    if (popup == SessionWindow::ExitPopup) return ctx_->windows.find<ExitPopupWindow>();
+    return nullptr;
 }
 
-void SessionWindows::hideTextAdvertisement(TextAdvertisement advertisement) {
-    if (SkinnedWindow* w = advertisingWindow(ctx_->windows, advertisement)) w->hideTextAdvertisement();
-}
+AboutView* SessionWindows::aboutWindow() { return ctx_->windows.find<AboutWindow>(); }
 
-void SessionWindows::showPopupPage(SessionWindow popup, const std::string& address) {
-    if (popup == SessionWindow::SidePopup) {
-        if (auto* w = ctx_->windows.find<SidePopupWindow>()) w->showPage(address);
-    } else if (popup == SessionWindow::ExitPopup) {
-        if (auto* w = ctx_->windows.find<ExitPopupWindow>()) w->showPage(address);
-    }
-}
-
-void SessionWindows::setBackdropPeriod(int milliseconds) {
-    if (auto* main = ctx_->windows.find<MainWindow>()) main->setBackdropPeriod(milliseconds);
-}
-
-void SessionWindows::showAboutTexts(const AboutTexts& texts) {
-    if (auto* about = ctx_->windows.find<AboutWindow>()) about->showServerTexts(texts);
-}
-
-void SessionWindows::showSettingsProgramName(const std::string& name) {
-    if (auto* settings = ctx_->windows.find<SettingsWindow>()) settings->showProgramName(name);
-}
+SettingsView* SessionWindows::settingsWindow() { return ctx_->windows.find<SettingsWindow>(); }
 
 void SessionWindows::reportNoSupportHandler(const std::string& account) {
     veloro::reportNoSupportHandler(ctx_->session.interfaceLanguage(), account);

@@ -3,16 +3,17 @@
 // rights notice from the server in the current language, and two links, to the web site and
 // to the support chat.
 
+#include "core/sessionview.h"
 #include "windows/settings/dialogpage.h"
 
 namespace veloro {
 
-class AboutWindow : public DialogPage {
+class AboutWindow : public DialogPage, public AboutView {
     Q_OBJECT
 public:
     explicit AboutWindow(AppContext& ctx);
     void created() override;
-    void showServerTexts(const AboutTexts& texts);
+    void showServerTexts(const AboutTexts& texts) override;
 
 private:
     void handleWebsitePressed();

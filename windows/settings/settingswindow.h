@@ -3,18 +3,19 @@
 // Shows the choices as stored in Config.ini; a language box writes its code at the click,
 // everything else is stored by Confirm or Apply.
 
+#include "core/sessionview.h"
 #include "core/settings.h"
 #include "windows/settings/dialogpage.h"
 
 namespace veloro {
 
-class SettingsWindow : public DialogPage {
+class SettingsWindow : public DialogPage, public SettingsView {
     Q_OBJECT
 public:
     explicit SettingsWindow(AppContext& ctx);
     void created() override;
     // The title: the program name from the server and the window's ending.
-    void showProgramName(const std::string& name);
+    void showProgramName(const std::string& name) override;
 
     // The boxes as they stand, for Apply.
     SettingsChoices choices() const;
