@@ -12,6 +12,7 @@
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/palettecolour.h"
 
 namespace veloro {
 
@@ -30,8 +31,8 @@ DownloadNotice::DownloadNotice(const QString& text)
     setWordWrap(true);
     setMinimumWidth(360);
     setMaximumWidth(480);
-    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; color: #202020; padding: 10px 14px; }")
-                      .arg(kMenuColours[0].name(), kMenuColours[2].name()));
+    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; color: %3; padding: 10px 14px; }")
+                      .arg(kMenuColours[0].name(), kMenuColours[2].name(), qcolour(palette::kMenuText).name()));
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

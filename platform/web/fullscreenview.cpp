@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "platform/ui/palettecolour.h"
 #include "platform/web/webtexts.h"
 
 namespace veloro {
@@ -34,8 +35,14 @@ FullScreenView::FullScreenView(QWebEngineView* browser)
     notice_->setObjectName(QStringLiteral("全屏提示"));
     notice_->setTextFormat(Qt::PlainText);
     notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    notice_->setStyleSheet(QStringLiteral("QLabel { background: rgba(32, 33, 36, 230); color: #ffffff; border-radius: 6px;"
-                                          " padding: 12px 20px; font-size: 15px; }"));
+    const QColor background = qcolour(palette::kFullScreenNotice);
+    notice_->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); color: %5; border-radius: 6px;"
+                                          " padding: 12px 20px; font-size: 15px; }")
+                               .arg(background.red())
+                               .arg(background.green())
+                               .arg(background.blue())
+                               .arg(background.alpha())
+                               .arg(qcolour(palette::kWhite).name()));
     notice_->adjustSize();
     placeNotice();
     notice_->raise();
