@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <utility>
 
 #include "platform/system/links.h"
 #include "platform/system/systemservices.h"
@@ -58,19 +59,61 @@ QWebEngineProfile* Browser::sharedProfile() {
 
 Browser::Browser(SystemServices& system, QWidget* parent)
     : QWebEngineView(parent), system_(system), retry_(new RetrySchedule(this)) {
-    auto* shellPage = new ShellPage(sharedProfile(), this);
-    setPage(shellPage);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { emit rightButtonPressed(); });
-    connect(page(), &QWebEnginePage::linkHovered, this, &Browser::handleLinkHovered);
-    connect(page(), &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
-    connect(page(), &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
-    connect(page(), &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
-    connect(page(), &QWebEnginePage::loadingChanged, this, &Browser::handleLoadingChanged);
-    connect(shellPage, &ShellPage::retryPressed, this, &Browser::handleRetryPressed);
     connect(retry_, &RetrySchedule::due, this, &Browser::retryUnreachable);
-    connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+}
+
+QWebEnginePage* Browser::page() const {
+    const_cast<Browser*>(this)->start();
+    return QWebEngineView::page();
+}
+
+void Browser::holdUntilStarted() {
+    if (started_) return;
+    holding_ = true;
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void Browser::start() {
+    if (std::exchange(started_, true)) return;
+    auto* shellPage = new ShellPage(sharedProfile(), this);
+    setPage(shellPage);
+    connect(shellPage, &QWebEnginePage::linkHovered, this, &Browser::handleLinkHovered);
+    connect(shellPage, &QWebEnginePage::loadFinished, this, [this] { emit documentCompleted(); });
+    connect(shellPage, &QWebEnginePage::newWindowRequested, this, &Browser::handleNewWindow);
+    connect(shellPage, &QWebEnginePage::fullScreenRequested, this, &Browser::handleFullScreenRequest);
+    connect(shellPage, &QWebEnginePage::loadingChanged, this, &Browser::handleLoadingChanged);
+    connect(shellPage, &ShellPage::retryPressed, this, &Browser::handleRetryPressed);
+    connect(shellPage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { handleRenderProcessEnded(status); });
+    if (pageColour_.isValid()) shellPage->setBackgroundColor(pageColour_);
+    if (!held_.isEmpty()) load(std::exchange(held_, QUrl()));
+}
+
+void Browser::setPageColour(const QColor& colour) {
+    pageColour_ = colour;
+    if (started_) page()->setBackgroundColor(colour);
+}
+
+void Browser::stop() {
+    held_.clear();
+    if (started_) QWebEngineView::stop();
+}
+
+void Browser::showEvent(QShowEvent* event) {
+    if (started_) QWebEngineView::showEvent(event);
+    else QWidget::showEvent(event);
+}
+
+void Browser::hideEvent(QHideEvent* event) {
+    if (started_) QWebEngineView::hideEvent(event);
+    else QWidget::hideEvent(event);
+}
+
+void Browser::closeEvent(QCloseEvent* event) {
+    if (started_) QWebEngineView::closeEvent(event);
+    else QWidget::closeEvent(event);
 }
 
 bool Browser::showsFullScreen() const { return !fullScreen_.isNull(); }
@@ -96,6 +139,11 @@ void Browser::navigate(const QString& addressOrPath) {
                   address.toString(QUrl::FullyEncoded).toUtf8().constData());
         return;
     }
+    if (holding_ && !started_) {
+        held_ = address;
+        return;
+    }
+    start();
     load(address);
 }
 
@@ -126,6 +174,8 @@ void Browser::warmUp() {
 
 void Browser::hideAndDiscard() {
     hide();
+    held_.clear();
+    if (!started_) return;
     page()->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 

@@ -15,6 +15,7 @@
 // tries again by itself (RetrySchedule). A page whose renderer process dies is loaded again; dying
 // again within a minute, the crashed page says so, with a button that loads it again.
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <functional>
 
@@ -24,6 +25,8 @@
 #include <QWebEngineView>
 
 class QWebEngineFullScreenRequest;
+class QWebEngineHistory;
+class QWebEngineSettings;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
@@ -50,10 +53,34 @@ public:
     // An address; one that mayLoad refuses is not loaded.
     void navigate(const QString& addressOrPath);
     void navigate(const std::string& addressOrPath) { navigate(QString::fromStdString(addressOrPath)); }
-    void goBack() { back(); }
-    void goForward() { forward(); }
-    void reloadPage() { reload(); }
+    void goBack() {
+        if (started_) back();
+    }
+    void goForward() {
+        if (started_) forward();
+    }
+    void reloadPage() {
+        if (started_) reload();
+    }
     void stopLoading() { stop(); }
+    void stop();
+    // Empty before the page exists.
+    QUrl url() const { return started_ ? QWebEngineView::url() : QUrl(); }
+    QWebEngineSettings* settings() const { return page()->settings(); }
+    QWebEngineHistory* history() const { return page()->history(); }
+
+    // The page on the shared profile, made at its first use: the first browser made starts the
+    // engine (its threads, the profile, the page process), which is why a window can hold it back
+    // until it has drawn its first frame.
+    QWebEnginePage* page() const;
+    // Until start, a navigation is held (the last one wins) instead of starting the engine.
+    // Meanwhile the browser takes the focus itself, so that the window's first focus is the page's,
+    // which its view takes over when the engine makes it.
+    void holdUntilStarted();
+    // Makes the page, if it was not made yet, and loads the navigation held.
+    void start();
+    // What the page's view shows where nothing is drawn yet, in place of white.
+    void setPageColour(const QColor& colour);
     // Creates the page's web contents and renderer process now, on the initial empty document,
     // so that the engine starts them in the background while the window is built and the
     // server asked; nothing is loaded, and the history stays empty.
@@ -97,12 +124,17 @@ signals:
     void documentCompleted();
     void rightButtonPressed();
 
+
 protected:
     // The engine's input widget comes as a child: its clicks and keys are the user's own.
     void childEvent(QChildEvent* event) override;
     // The engine's own menu, where a window leaves it to the engine (dropRefusedTargets).
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Without a page the engine's view would make one on the default profile to tell it.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Every load of the program goes through navigate.
@@ -121,6 +153,10 @@ private:
     void handleRenderProcessEnded(int terminationStatus);
 
     SystemServices& system_;
+    bool started_ = false;
+    bool holding_ = false;
+    QUrl held_;
+    QColor pageColour_;
     QPointer<FullScreenView> fullScreen_;
     bool fullScreenAllowed_ = true;  // false from leaving full screen to the user's next click or key in the page
     bool showsUnreachablePage_ = false;

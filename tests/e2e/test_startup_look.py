@@ -1,7 +1,7 @@
-"""What the main window shows while a slow server (every answer a second late) steers the start-up, looked at every
-few hundred milliseconds: the loading page from the first look until the start page replaces it, never a flat
-empty body; the column captions of the language file from the first look, never the design's samples; the
-program name once its page has come."""
+"""What the main window shows while a slow server (every answer a second late) steers the start-up, looked at in
+its first frame and then every few hundred milliseconds: the loading page from the first frame until the start page
+replaces it, never a flat empty body; the column captions of the language file from the first look, never the
+design's samples; the program name once its page has come."""
 
 from harness import (BROWSER_POINT, DEFAULT_CONFIG, PLAIN_SPAN, SERVER, SKIN_DARK, START_PAGE, START_PAGE_COLOUR,
                      TITLE_BAR_ROW, HarnessError, MainWindowChecks, ShellTestCase, near, wait_until)
@@ -12,6 +12,7 @@ SLOW = 1.0
 SERVER_NAME = "Veloro Server"
 LOADING_DARK = 60  # the loading page: every channel below this
 COLUMN_LABELS = [(103, 8, 60, 16), (173, 8, 60, 16), (243, 8, 60, 16), (313, 8, 60, 16), (383, 4, 60, 24)]
+MAIN_WIDTH = 984
 FEWEST_LOOKS = 3   # while the steering answers travel
 
 
@@ -29,8 +30,11 @@ class SlowStartUpLookTest(MainWindowChecks, ShellTestCase):
     pages = dict(SERVER, **{"/": START_PAGE, "/ads/nameyy.html": SERVER_NAME})
     server_delay = SLOW
 
-    def test_the_loading_page_and_the_languages_captions_from_the_first_look(self):
-        shell = self.start_shell()
+    def test_the_loading_page_and_the_languages_captions_from_the_first_frame_on(self):
+        with x11.FirstFrame(self.display.name, MAIN_WIDTH) as first_frame:
+            shell = self.start_shell()
+            title_bar = [(x, TITLE_BAR_ROW) for x in (PLAIN_SPAN.start, PLAIN_SPAN.stop - 1)]
+            first_look, = first_frame.look(title_bar, lambda p: near(p, SKIN_DARK), [BROWSER_POINT])
         looks = []  # (browser area's colour, captions) while the start page is not in view
 
         def look():
@@ -50,6 +54,8 @@ class SlowStartUpLookTest(MainWindowChecks, ShellTestCase):
             looks.append((colour, captions(picture)))
             return None
 
+        self.assertTrue(all(c < LOADING_DARK for c in first_look),
+                        f"the first frame shows {first_look} in the browser area, not the loading page")
         window = wait_until(look, 60, "the start page", interval=0.2, detail=lambda: self.server.log_text())
         final = captions(shell.screenshot("final", window))
         self.assertEqual(self.display.window_name(window), SERVER_NAME)

@@ -305,7 +305,22 @@ def ping(display_name, window, timeout):
         return False
 
 
-class StartupMessages:
+class _Listening:
+    """What listens on a connection of its own (self._x) while open."""
+
+    def close(self):
+        if self._x is not None:
+            x, self._x = self._x, None
+            x.__exit__(None, None, None)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class StartupMessages(_Listening):
     """Listens, while open, for the startup-notification messages that programs send to the root window (freedesktop
     startup-notification: pieces of 20 bytes, the first of type _NET_STARTUP_INFO_BEGIN, the rest _NET_STARTUP_INFO)
     and gives them whole, for instance 'remove: ID="..."'."""
@@ -339,16 +354,85 @@ class StartupMessages:
                 self._pieces[c.window] = text
         return list(self._messages)
 
-    def close(self):
-        if self._x is not None:
-            x, self._x = self._x, None
-            x.__exit__(None, None, None)
 
-    def __enter__(self):
-        return self
+class _MapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
 
-    def __exit__(self, *exc):
-        self.close()
+
+_MAP_NOTIFY = 19
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+
+class FirstFrame(_Listening):
+    """Listens, while open, for the first top-level window of a given width to be mapped, then reads the screen at
+    once and again every few milliseconds until the window's first frame is there (drawn(pixel) true for the
+    pixels asked for): the look a user has the moment the window appears, which a screenshot taken by another
+    program comes too late for."""
+
+    def __init__(self, display_name, width):
+        self._x = _Connection(display_name)
+        self._x.__enter__()
+        lib, handle = self._x.lib, self._x.handle
+        lib.XGetImage.restype = ctypes.c_void_p
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XGetPixel.restype = ctypes.c_ulong
+        lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        lib.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+        self._root = lib.XDefaultRootWindow(handle)
+        lib.XSelectInput(handle, self._root, _SUBSTRUCTURE_NOTIFY_MASK)
+        self._x.check()
+        self._width = width
+
+    def _mapped(self, deadline):
+        lib, handle = self._x.lib, self._x.handle
+        event = _Event()
+        while time.monotonic() < deadline:
+            while lib.XPending(handle):
+                lib.XNextEvent(handle, ctypes.byref(event))
+                m = ctypes.cast(ctypes.byref(event), ctypes.POINTER(_MapEvent)).contents
+                if m.type != _MAP_NOTIFY or m.override_redirect:
+                    continue
+                root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+                w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+                if not lib.XGetGeometry(handle, m.window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                        ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+                    continue
+                if w.value == self._width:
+                    return m.window
+            time.sleep(0.001)
+        raise XError(f"no window {self._width} pixels wide was mapped")
+
+    def _pixel(self, x, y):
+        lib, handle = self._x.lib, self._x.handle
+        image = lib.XGetImage(handle, self._root, x, y, 1, 1, _ALL_PLANES, _Z_PIXMAP)
+        if not image:
+            raise XError("the screen cannot be read")
+        value = lib.XGetPixel(image, 0, 0)
+        lib.XFree(ctypes.c_void_p(image))  # leaves the one pixel's bytes: a test's short connection
+        return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+
+    def look(self, drawn_points, drawn, points, timeout=60):
+        """The pixels at points (relative to the window) in the first look where drawn(pixel) holds for every pixel
+        at drawn_points: the window's first frame."""
+        lib, handle = self._x.lib, self._x.handle
+        deadline = time.monotonic() + timeout
+        window = self._mapped(deadline)
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        lib.XTranslateCoordinates(handle, window, self._root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                  ctypes.byref(child))
+        while time.monotonic() < deadline:
+            if all(drawn(self._pixel(x.value + px, y.value + py)) for px, py in drawn_points):
+                return [self._pixel(x.value + px, y.value + py) for px, py in points]
+            time.sleep(0.002)
+        raise XError("the mapped window was never drawn")
 
 
 class Cover:

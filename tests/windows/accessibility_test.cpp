@@ -14,9 +14,12 @@
 #include "platform/ui/window.h"
 #include "tests/support/control.h"
 #include "tests/support/testapp.h"
+#include "tests/support/windowtree.h"
 #include "windows/ads/popupwindows.h"
 #include "windows/browse/appwindow.h"
 #include "windows/browse/playerwindow.h"
+#include "windows/main/mainwindow.h"
+#include "platform/web/browser.h"
 #include "windows/settings/aboutwindow.h"
 #include "windows/settings/settingswindow.h"
 
@@ -286,6 +289,35 @@ TEST_F(WindowNames, AboutsLinksAreLinksThatPressLikeTheMouse) {
     auto* logo = control<PictureBox>(about, "LOGO");
     EXPECT_EQ(accessible(logo)->parent(), accessible(about)) << "the picture's parent stays the window";
     EXPECT_FALSE(treeChildren(about).contains("LOGO"));
+}
+
+TEST_F(WindowNames, TheMainWindowsPageViewsComeAfterItsFirstFrameAndThePageKeepsTheFirstFocusAndItsTabPlace) {
+    app.config.write("Language", "1");
+    auto* main = app.windows.open<MainWindow>(WindowRegistry::Mode::Modeless, app.ctx);
+    ASSERT_NE(main, nullptr);
+    auto* mainBrowser = control<Browser>(main, "WebBrowser1");
+    auto* loadingPage = control<Browser>(main, "WebBrowser2");
+    EXPECT_EQ(mainBrowser->focusProxy(), nullptr) << "the engine starts after the first frame, not before";
+    EXPECT_EQ(loadingPage->focusProxy(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainBrowser->focusProxy() && loadingPage->focusProxy(); }, 30000));
+    // The page has the window's first focus, and Tab goes from it through the title bar and back,
+    // as when the engine's views were made with the window.
+    EXPECT_EQ(QApplication::focusWidget(), mainBrowser->focusProxy());
+    std::vector<std::string> order;
+    QWidget* w = mainBrowser->focusProxy();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(main))
+            order.push_back(w == mainBrowser->focusProxy()   ? "page"
+                            : w == loadingPage->focusProxy() ? "loading page"
+                                                             : w->objectName().toStdString());
+        w = w->nextInFocusChain();
+    } while (w != mainBrowser->focusProxy());
+    const std::vector<std::string> expected{"page",       "loading page", "栏目2标签",  "栏目3标签",  "栏目4标签",
+                                            "栏目5标签", "选项按钮",     "最小化按钮", "最大化按钮", "关闭按钮"};
+    EXPECT_EQ(order, expected) << test::focusChain(main);
+    main->hide();
+    app.windows.closeAll();
+    WindowRegistry::deleteAllWindows();
 }
 
 TEST_F(WindowNames, TheAppWindowsMaximizeButtonSaysWhatItDoesNext) {

@@ -41,6 +41,43 @@ TEST(Browser, AWarmedUpBrowserHasLoadedNothingAndKeepsNoHistory) {
     EXPECT_FALSE(browser->history()->canGoBack());
 }
 
+TEST(Browser, AHeldBrowserMakesNoPageUntilStartedAndThenLoadsTheLastAddressItWasGiven) {
+    Window window({{400, 300}, "t", false});
+    test::RecordingServices system;
+    auto* browser = new Browser(system, &window);
+    browser->setGeometry(0, 0, 400, 300);
+    browser->holdUntilStarted();
+    QSignalSpy completed(browser, &Browser::documentCompleted);
+    browser->navigate(QStringLiteral("about:blank"));
+    browser->navigate(kLoadingPage);
+    window.show();
+    QTest::qWait(200);
+    EXPECT_EQ(browser->focusProxy(), nullptr) << "no page view: the engine was not asked for a page";
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_TRUE(browser->url().isEmpty());
+
+    browser->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, 30000));
+    EXPECT_EQ(browser->url().toString(), kLoadingPage);
+    EXPECT_FALSE(browser->history()->canGoBack()) << "about:blank was held, then replaced, never loaded";
+    EXPECT_EQ(browser->page()->profile(), Browser::sharedProfile());
+}
+
+TEST(Browser, AHeldNavigationThatWasStoppedIsNotLoaded) {
+    Window window({{400, 300}, "t", false});
+    test::RecordingServices system;
+    auto* browser = new Browser(system, &window);
+    browser->holdUntilStarted();
+    browser->navigate(kLoadingPage);
+    browser->stop();
+    QSignalSpy started(browser, &QWebEngineView::loadStarted);
+    browser->start();
+    window.show();
+    QTest::qWait(300);
+    EXPECT_EQ(started.count(), 0);
+    EXPECT_TRUE(browser->url().isEmpty());
+}
+
 TEST(Browser, APageDiscardedWhenHiddenComesBackWhenShown) {
     Window window({{400, 300}, "t", false});
     test::RecordingServices system;

@@ -81,7 +81,7 @@ QObject* DesignedControls::make(QWidget* window, const ControlDesign& row, Syste
         case ControlKind::CheckBox: control = makeControl<CheckBox>(parent, row.name, row.rect); break;
         case ControlKind::Browser: {
             auto* browser = makeControl<Browser>(parent, row.name, row.rect, system);
-            if (row.look & look::kStartsAtOnce) browser->warmUp();
+            if (row.look & look::kStartsAtOnce) browser->holdUntilStarted();
             control = browser;
             break;
         }
@@ -111,6 +111,15 @@ void DesignedControls::applySkinPictures(const AppContext& ctx) const {
             button->setPictures(ctx.skinPicture(row.picture),
                                 row.mouseOverPicture ? ctx.skinPicture(row.mouseOverPicture) : std::string());
         }
+    }
+}
+
+void DesignedControls::startBrowsers() const {
+    for (const Entry& e : entries_) {
+        if (!(e.design->look & look::kStartsAtOnce)) continue;
+        auto* browser = checked<Browser>(e.object, e.design->name);
+        browser->start();
+        browser->warmUp();
     }
 }
 

@@ -35,6 +35,9 @@ public:
 
     // Puts the skin pictures the table names on their controls, in the table's order.
     void applySkinPictures(const AppContext& ctx) const;
+    // Starts the browsers of the rows that start at once (look::kStartsAtOnce).
+    void startBrowsers() const;
+
 
 private:
     struct Entry {

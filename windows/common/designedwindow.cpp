@@ -1,5 +1,8 @@
 #include "windows/common/designedwindow.h"
 
+#include <QTimer>
+#include <utility>
+
 namespace veloro {
 
 DesignedWindow::DesignedWindow(AppContext& context, const WindowDesign& design)
@@ -11,6 +14,12 @@ DesignedWindow::DesignedWindow(AppContext& context, const WindowDesign& design)
 void DesignedWindow::applySkinPictures() {
     controls_.applySkinPictures(ctx);
     if (background_) setBackgroundPicture(ctx.skinPicture(background_));
+}
+
+void DesignedWindow::paintEvent(QPaintEvent* event) {
+    Window::paintEvent(event);
+    if (std::exchange(painted_, true)) return;
+    QTimer::singleShot(0, this, [this] { controls_.startBrowsers(); });
 }
 
 }  // namespace veloro

@@ -17,11 +17,14 @@ protected:
     const DesignedControls& controls() const { return controls_; }
     // The skin pictures of the table, and the window's background picture where it has one.
     void applySkinPictures();
+    // After the first frame, on the next turn of the event loop: the browsers that start at once.
+    void paintEvent(QPaintEvent* event) override;
 
     AppContext& ctx;
 
 private:
     const char* background_;
+    bool painted_ = false;
     DesignedControls controls_;
 };
 

@@ -31,8 +31,9 @@ inline constexpr unsigned kPointingHand = 4;  // the pointing-hand cursor
 inline constexpr unsigned kPressedAsLink = 8;  // a label that takes presses, a link to screen readers
 inline constexpr unsigned kLink = kPressedAsLink | kPointingHand;
 inline constexpr unsigned kWordWrap = 16;     // a label that wraps, from its top left
-// A browser whose page and renderer start as it is made, in the background while the rest of the
-// window is made and the server asked; its page's view then takes its place in the Tab order.
+// A browser whose page and renderer start once the window has drawn its first frame (the first
+// browser starts the engine, which would hold the frame back), in the background while the server
+// is asked; what it is told to load until then waits for it.
 inline constexpr unsigned kStartsAtOnce = 32;
 // A control that only shows a picture (one covered by another): out of the Tab order and the
 // accessibility tree.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPainter>
 
 #include "platform/system/systemservices.h"
 #include "platform/ui/launchactivation.h"
@@ -52,6 +53,13 @@ void MainWindow::created() {
     // its place or the start-up settles on the design look.
     loadingDesignPlace_ = loadingPage_->geometry();
     coverBrowserArea();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    SkinnedWindow::paintEvent(event);
+    if (loadingPage_->isHidden() || loadingPage_->geometry() != kBrowserArea) return;
+    QPainter painter(this);
+    paintLoadingLook(painter, kBrowserArea);
 }
 
 void MainWindow::coverBrowserArea() {
@@ -128,8 +136,14 @@ void MainWindow::handleDocumentCompleted() {
         startPageCompleted_ = true;
         return;
     }
+    // The window's first focus is the page's: the loading page's passes to the page that takes its
+    // place. (The engine's views, made after the window's first frame, come last in its Tab order,
+    // where a window given the focus later would not look first.)
+    QWidget* focus = focusWidget();
+    const bool coverHadFocus = !focus || focus == loadingPage_ || loadingPage_->isAncestorOf(focus);
     if (liftLoadingCover(loadingPage_)) qCInfo(startupLog, "start page completed");
     mainBrowser_->show();
+    if (coverHadFocus) mainBrowser_->setFocus();
 }
 
 // Browser events and columns

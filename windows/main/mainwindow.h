@@ -42,6 +42,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // From the first frame on, the browser area has the loading page's look, before its browser
+    // has drawn anything.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void handleDocumentCompleted();
