@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include <QImage>
+
+#include "platform/web/browser.h"
+
 #include "tests/support/control.h"
 #include "tests/support/designcheck.h"
+#include "tests/support/switchbodies.h"
 #include "tests/support/testapp.h"
 
 namespace veloro {
@@ -77,6 +82,25 @@ TEST_F(MainWindowDesign, TheSkinComesFromTheProgramFolderAndItsTimersRun) {
     EXPECT_TRUE(memoryTick->isRunning());
     EXPECT_EQ(memoryTick->interval(), 200);
     EXPECT_EQ(control<Timer>(w, "背投时钟")->interval(), 60000);
+}
+
+TEST_F(MainWindowDesign, BeforeItsBrowsersHaveAPageItsBrowserAreaHasTheLoadingPagesLook) {
+    app.config.write("Language", "1");
+    app.server.set("/ads/ksqd.html", test::kOnGbk);  // the local mode: the loading page, then the start page
+    MainWindow* w = test::startUp(app.ctx);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(control<Browser>(w, "WebBrowser2")->focusProxy(), nullptr) << "no page view drawn over the area yet";
+    ASSERT_EQ(control<Browser>(w, "WebBrowser2")->geometry(), QRect(0, 28, 984, 596)) << "the loading page covers the area";
+    const QImage look = w->grab().toImage();
+    const QPoint centre = QRect(0, 28, 984, 596).center();
+    auto near = [](QColor seen, QColor expected) {
+        return std::abs(seen.red() - expected.red()) < 12 && std::abs(seen.green() - expected.green()) < 12 &&
+               std::abs(seen.blue() - expected.blue()) < 12;
+    };
+    EXPECT_TRUE(near(look.pixelColor(centre), QColor(42, 44, 50))) << "the glow's centre";
+    EXPECT_TRUE(near(look.pixelColor(4, 600), QColor(23, 24, 27)) || near(look.pixelColor(4, 600), QColor(27, 28, 32)))
+        << "the page's edge";
+    EXPECT_TRUE(near(look.pixelColor(centre.x(), centre.y() - 55), QColor(240, 132, 36))) << "the spinner's top";
 }
 
 TEST_F(MainWindowDesign, MissingSkinFilesGiveEmptyPicturesAndTheWindowStillOpens) {
