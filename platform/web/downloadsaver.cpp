@@ -23,6 +23,10 @@ namespace veloro {
 namespace {
 
 constexpr char kStoppedProperty[] = "veloroStoppedForSpace";
+// The engine writes a download into the file's name followed by this until it is complete.
+constexpr QLatin1StringView kPartSuffix(".download");
+// Set when a part file of that name was there before the download began: it is not the download's.
+constexpr char kPartFoundProperty[] = "veloroPartFileFound";
 constexpr qint64 kMaxMargin = qint64(1) << 30;
 
 constexpr WebText kNotFromTheWeb = {"此下载不是来自网页：%1", "此下載不是來自網頁：%1",
@@ -169,6 +173,7 @@ void DownloadSaver::handleDownloadRequested(QWebEngineDownloadRequest* download)
     }
     download->setDownloadDirectory(folder.absolutePath());
     download->setDownloadFileName(reserved);
+    download->setProperty(kPartFoundProperty, QFile::exists(folder.filePath(reserved) + kPartSuffix));
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
             [this, download] { handleDownloadProgress(download); });
     connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
@@ -198,8 +203,10 @@ void DownloadSaver::handleDownloadFinished(QWebEngineDownloadRequest* download) 
         return;
     }
     if (download->property(kStoppedProperty).toBool()) {
-        // The file is ours (reserved for it), and what there is of it is unfinished.
+        // The file is ours (reserved for it), and what there is of it is unfinished; so is the part
+        // the engine may leave behind a stopped download.
         file.remove();
+        if (!download->property(kPartFoundProperty).toBool()) QFile::remove(path + kPartSuffix);
         notifier_->post(webText(kDownloadStopped), webText(kNoSpaceBody).arg(download->downloadFileName()), QString());
         return;
     }
