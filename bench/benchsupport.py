@@ -270,10 +270,7 @@ def started(command, env, limit=60.0, marks=None, bench=None):
                          daemon=True).start()
         yield proc, elapsed
     finally:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        wait_for_session_end(proc.pid)
+        end_run(proc)
 
 
 def session_members(sid):
@@ -287,6 +284,14 @@ def session_members(sid):
             if int(text[text.rindex(")") + 2:].split()[3]) == sid:
                 members.append(int(entry))
     return members
+
+
+def end_run(proc):
+    """Ends a run and every helper process it started, before the next run begins."""
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(proc.pid, signal.SIGKILL)
+    proc.wait()
+    wait_for_session_end(proc.pid)
 
 
 def wait_for_session_end(sid, limit=10.0):
@@ -438,7 +443,4 @@ def peer_started(bench, url, limit=60.0, marks=None, extra=()):
             marks[MARK.decode()] = elapsed
         yield proc, elapsed
     finally:
-        with contextlib.suppress(ProcessLookupError):
-            os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        wait_for_session_end(proc.pid)
+        end_run(proc)

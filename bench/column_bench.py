@@ -8,11 +8,10 @@ starts on the start page too, then opens the TV page in a new view on a line fro
 time runs from that line to the page completed. Prints the medians and their ratio.
 """
 import os
-import signal
 import subprocess
 import time
 
-from benchsupport import Bench, arguments, report_times, wait_for_session_end
+from benchsupport import Bench, arguments, end_run, report_times
 
 COLUMN_2 = (50 + 203, 50 + 16)   # the main window's design place plus the label's centre
 
@@ -28,12 +27,6 @@ def read_until(proc, mark, start, limit=60.0, buffer=b""):
     return buffer[buffer.index(mark) + len(mark):]
 
 
-def stop(proc):
-    """Ends the run and every helper process it started, before the next run begins."""
-    os.killpg(proc.pid, signal.SIGKILL)
-    proc.wait()
-    wait_for_session_end(proc.pid)
-
 
 def shell_run(command, env):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -48,7 +41,7 @@ def shell_run(command, env):
         read_until(proc, b"column page completed", start, buffer=rest)
         return time.monotonic() - start
     finally:
-        stop(proc)
+        end_run(proc)
 
 
 def bare_run(command, env, address):
@@ -62,7 +55,7 @@ def bare_run(command, env, address):
         read_until(proc, b"page completed", start, buffer=rest)
         return time.monotonic() - start
     finally:
-        stop(proc)
+        end_run(proc)
 
 
 def main():
