@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;  // Qt sees the program name alone, so no argument changes anything
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    veloro::releaseStartOptions();
     app.setQuitOnLastWindowClosed(false);  // the main window may live on in the tray alone
     qCInfo(startupLog, "application created");
 

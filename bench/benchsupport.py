@@ -38,6 +38,18 @@ def shell_drawing():
 SHELL_DRAWING = shell_drawing()
 
 
+def shell_without_opengl():
+    """What the shell sets where it draws with the software renderer (platform/web/engineoptions.cpp): no X11
+    OpenGL, so that the engine's unused OpenGL context does not load Mesa as the application starts."""
+    software = (os.environ.get("QT_QUICK_BACKEND") or SHELL_DRAWING.get("QT_QUICK_BACKEND")) == "software"
+    chosen = "QT_XCB_GL_INTEGRATION" in os.environ or \
+        "--enable-webgl-software-rendering" in os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "")
+    return {"QT_XCB_GL_INTEGRATION": "none"} if software and not chosen else {}
+
+
+SHELL_WITHOUT_OPENGL = shell_without_opengl()
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

@@ -10,16 +10,19 @@ on a slow line, where the shell's steering fetches come before the start page.
 
 The bare view draws as the shell does. On a machine without a graphics device the shell draws
 with Qt Quick's software renderer; the bare view then also runs as Qt starts it (OpenGL on
-the processor), and that ratio is printed too.
+the processor), and that ratio is printed too. There the shell also starts without X11's
+OpenGL, which the engine's OpenGL context would load for nothing; the bare view is run that
+way as well, and that ratio is printed beside the others.
 """
 
 import os
 import statistics
 
-from benchsupport import (ARRIVED, CHROMIUM, MAPPED, PEER, SHELL_DRAWING, Bench, arguments, peer_missing, peer_started,
-                          report_times, result, started)
+from benchsupport import (ARRIVED, CHROMIUM, MAPPED, PEER, SHELL_DRAWING, SHELL_WITHOUT_OPENGL, Bench, arguments,
+                          peer_missing, peer_started, report_times, result, started)
 
 DEFAULT_DRAWING = "bare, Qt's default drawing"
+NO_OPENGL = "no-gl, the bare view without X11's OpenGL, as the shell starts"
 OTHER = "other, another build's shell"
 
 
@@ -40,6 +43,8 @@ def main():
             ([(OTHER, True)] if args.other else [])
         if SHELL_DRAWING and delay == 0:
             contenders.append((DEFAULT_DRAWING, False))
+        if SHELL_WITHOUT_OPENGL:
+            contenders.append((NO_OPENGL, True))
         name = "startup" if delay == 0 else "startup-slow"
         print("the demo service answering %s:" % ("at once" if delay == 0 else "every request %d ms late" % delay))
         with Bench(args.program_folder, args.demo_server, args.site, pages=pages, delay_ms=delay) as bench:
@@ -50,8 +55,9 @@ def main():
                 for who, shell_drawing in contenders:
                     command = {"shell": [bench.shell], OTHER: [other]}.get(who, [args.baseline, bench.start_page])
                     seen = {}
+                    env = dict(bench.environment(shell_drawing), **(SHELL_WITHOUT_OPENGL if who == NO_OPENGL else {}))
                     run = peer_started(bench, bench.start_page, marks=seen) if who == PEER else \
-                        started(command, bench.environment(shell_drawing), marks=seen, bench=bench)
+                        started(command, env, marks=seen, bench=bench)
                     with run as (_, elapsed):
                         times[who].append(elapsed)
                     for mark, at in seen.items():
@@ -71,6 +77,12 @@ def main():
             print("beside the bare view drawing as Qt starts it:")
             report_times("startup-default-drawing", "start-up to start page completed", times["shell"],
                          times[DEFAULT_DRAWING])
+        if NO_OPENGL in times:
+            print("beside the bare view started without OpenGL as the shell is:")
+            report_times(name + "-no-opengl", "start-up to start page completed", times["shell"], times[NO_OPENGL])
+            shell, bare = marks["shell"].get(MAPPED), marks[NO_OPENGL].get(MAPPED)
+            if shell and bare and len(shell) == len(bare) == args.runs:
+                result(name + "-no-opengl-mapped", statistics.median(shell) * 1000, statistics.median(bare) * 1000, "ms")
 
 
 def print_marks(marks):

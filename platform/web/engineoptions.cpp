@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <utility>
 
 #include <QDir>
@@ -11,6 +12,22 @@
 #include "platform/web/ownpages.h"
 
 namespace veloro {
+
+namespace {
+
+bool openGlTurnedOff = false;
+std::atomic<QtMessageHandler> handlerBefore{nullptr};
+
+// Without OpenGL the toolkit and the engine each say once that they have none, as chosen.
+void dropNoticesOfNoOpenGl(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+         message.startsWith(QLatin1String("No suitable graphics backend found"))))
+        return;
+    if (const QtMessageHandler before = handlerBefore.load()) before(type, context, message);
+}
+
+}  // namespace
 
 bool hasGraphicsDevice(const QString& deviceFolder) {
     const QDir dri(deviceFolder + QStringLiteral("/dri"));
@@ -44,6 +61,21 @@ void prepareBrowserEngine() {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND") &&
         !hasGraphicsDevice(QStringLiteral("/dev")))
         qputenv("QT_QUICK_BACKEND", "software");
+    // The engine makes an OpenGL context as the application starts, for its GPU work alone. With
+    // the software renderer nothing uses it, and on X11 making it loads and starts Mesa's
+    // rasterizer, a third of the time to the first frame; without X11's OpenGL it fails at once.
+    if (qgetenv("QT_QUICK_BACKEND") == "software" && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION") &&
+        !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--enable-webgl-software-rendering")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        openGlTurnedOff = true;
+        static bool filtering = false;
+        if (!std::exchange(filtering, true)) handlerBefore = qInstallMessageHandler(&dropNoticesOfNoOpenGl);
+    }
+}
+
+void releaseStartOptions() {
+    // The toolkit has read it; a program the shell starts (a browser, the updater) keeps its OpenGL.
+    if (std::exchange(openGlTurnedOff, false)) qunsetenv("QT_XCB_GL_INTEGRATION");
 }
 
 }  // namespace veloro

@@ -7,6 +7,9 @@
 namespace veloro {
 
 void prepareBrowserEngine();
+// Once the application object exists: takes back what only its start needed, so that the
+// programs the shell starts do not inherit it.
+void releaseStartOptions();
 // The part of it that every browser of the program needs to be safe, window tests included: the
 // scheme of the program's own pages, and the engine without the File System Access pickers.
 void prepareBrowserPages();

@@ -97,6 +97,32 @@ class MainWindowLinkTest(WebLinkCase):
         self.assert_browser_outlives_the_program(shell)
 
 
+class SoftwareDrawingStartTest(MainWindowChecks, ShellTestCase):
+    """Drawn with Qt Quick's software renderer, the program starts without X11's OpenGL, which the engine's unused
+    context would load for nothing: its pages are drawn, its output says nothing of it, and the web browser it opens
+    keeps its OpenGL."""
+    config = dict(DEFAULT_CONFIG, Tray="2")
+    pages = dict(PAGES, **{"/": link_page(AD, START_PAGE_COLOUR)})
+
+    def test_its_pages_are_drawn_its_output_is_silent_and_the_browser_keeps_opengl(self):
+        seen = self.folder.root / "browser-environment"
+        browser = self.folder.bin / "xdg-open"
+        browser.write_text(f"#!/bin/sh\nprintf '%s\\n' \"${{QT_XCB_GL_INTEGRATION-unset}}\" > '{seen}'\n")
+        shell = self.start_shell(env={"QT_QUICK_BACKEND": "software"})
+        window = self.wait_for_main_window(shell)
+        wait_for_start_page(shell, window)
+        config = self.folder.read_config()
+        config["PlayerOpen"] = "0"  # a new window left to the default: the web browser
+        self.folder.write_config(config)
+        shell.click(window, *BROWSER_POINT)
+        wait_until(seen.exists, 15, "xdg-open to get the link")
+        self.assertEqual(seen.read_text(), "unset\n")
+        shell.click(window, *CLOSE_BUTTON)
+        self.assertEqual(shell.wait_exit(timeout=30), 0)
+        notices = [line for line in shell.output().splitlines() if "OpenGL" in line or "graphics backend" in line]
+        self.assertEqual(notices, [])
+
+
 class StrictAddressTest(FaultChecks, ShellTestCase):
     """Text advertisement 1's address page answers links made to look like web addresses."""
 

@@ -49,5 +49,45 @@ TEST(EngineOptions, KeepsADrawingTheUserChose) {
         qputenv("QT_QUICK_BACKEND", before);
 }
 
+// The engine's OpenGL context is left out where the drawing is software and nothing else asks for
+// OpenGL, for the application's start alone.
+TEST(EngineOptions, StartsWithoutX11OpenGlOnlyForTheSoftwareRenderer) {
+    struct Case {
+        const char* backend;
+        const char* integration;  // the user's own, or nullptr
+        const char* flags;
+        const char* duringStart;  // nullptr: not set
+        const char* afterStart;
+    };
+    const Case cases[] = {
+        {"software", nullptr, "", "none", nullptr},
+        {"rhi", nullptr, "", nullptr, nullptr},
+        {"software", "xcb_egl", "", "xcb_egl", "xcb_egl"},
+        {"software", nullptr, "--enable-webgl-software-rendering", nullptr, nullptr},
+    };
+    const char* names[] = {"QT_QUICK_BACKEND", "QT_XCB_GL_INTEGRATION", "QTWEBENGINE_CHROMIUM_FLAGS"};
+    std::vector<QByteArray> before;
+    for (const char* name : names) before.push_back(qgetenv(name));
+    const auto set = [](const char* name, const char* value) {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    const auto value = [](const char* name) -> std::string {
+        return qEnvironmentVariableIsSet(name) ? qgetenv(name).toStdString() : "(not set)";
+    };
+    for (const Case& c : cases) {
+        set("QT_QUICK_BACKEND", c.backend);
+        set("QT_XCB_GL_INTEGRATION", c.integration);
+        set("QTWEBENGINE_CHROMIUM_FLAGS", c.flags);
+        prepareBrowserEngine();
+        EXPECT_EQ(value("QT_XCB_GL_INTEGRATION"), c.duringStart ? c.duringStart : "(not set)") << c.backend << c.flags;
+        releaseStartOptions();
+        EXPECT_EQ(value("QT_XCB_GL_INTEGRATION"), c.afterStart ? c.afterStart : "(not set)") << c.backend << c.flags;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) set(names[i], before[i].isNull() ? nullptr : before[i].constData());
+}
+
 }  // namespace
 }  // namespace veloro
