@@ -4,13 +4,17 @@ Both show the same start page of the demo service (its pop-ups off) in the same 
 left to settle after its start page has completed, then measured over a window of real time: the CPU share of one
 core of the main process (and of its busiest thread, which names the engine's compositor thread when that is the
 one at work), of the whole process tree, and the main process's resident memory at the end. The two programs
-start in turn, several times each, and the medians are printed.
+start in turn, several times each, and the medians are printed. Where the shell starts without X11's OpenGL (it draws
+with the software renderer), the bare view started that way too is a third contender.
 """
 import os
 import statistics
 import time
 
-from benchsupport import CHROMIUM, PEER, Bench, arguments, peer_missing, peer_started, result, started
+from benchsupport import (CHROMIUM, PEER, SHELL_WITHOUT_OPENGL, Bench, arguments, peer_missing, peer_started, result,
+                          started)
+
+NO_OPENGL = "no-gl"  # the bare view started without X11's OpenGL, as the shell is where it draws in software
 
 TICKS = os.sysconf("SC_CLK_TCK")
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
@@ -117,15 +121,16 @@ def main():
 
     if peer_missing():
         print(peer_missing())
-    contenders = ("shell", "bare") + ((PEER,) if CHROMIUM else ())
+    contenders = ("shell", "bare") + ((PEER,) if CHROMIUM else ()) + ((NO_OPENGL,) if SHELL_WITHOUT_OPENGL else ())
     # The side pop-up off: it would show and close inside the measurement.
     with Bench(args.program_folder, args.demo_server, args.site, pages={"ytkg.html": "关"}) as bench:
         results = {name: [] for name in contenders}
         commands = {"shell": [bench.shell], "bare": [args.baseline, bench.start_page, "--stay"]}
+        commands[NO_OPENGL] = commands["bare"]
         for i in range(args.runs):
             for name in contenders:
                 run = peer_started(bench, bench.start_page) if name == PEER else \
-                    started(commands[name], bench.environment())
+                    started(commands[name], dict(bench.environment(), **(SHELL_WITHOUT_OPENGL if name == NO_OPENGL else {})))
                 with run as (proc, _):
                     time.sleep(args.settle)
                     r = measure(proc.pid, args.seconds)
@@ -137,7 +142,8 @@ def main():
                                                                                           args.runs))
         median = lambda name, key: statistics.median(r[key] for r in results[name])
         peer = lambda key, scale=1: median(PEER, key) / scale if PEER in results else None
-        for name, label in (("shell", "shell"), ("bare", "bare browser view"), (PEER, "chromium --app")):
+        for name, label in (("shell", "shell"), ("bare", "bare browser view"), (PEER, "chromium --app"),
+                            (NO_OPENGL, "bare, no OpenGL")):
             if name not in results:
                 continue
             print("  %-18s main process %.3f %% of a core (starts: %s), process tree %.3f %%, resident %.0f MiB, "
@@ -152,6 +158,9 @@ def main():
                peer("rss", 1024))
         result("memory-pss", median("shell", "pss") / 1024, median("bare", "pss") / 1024, "MiB", starts("pss", 1024),
                peer("pss", 1024))
+        if NO_OPENGL in results:
+            for key, name in (("rss", "memory-no-opengl"), ("pss", "memory-pss-no-opengl")):
+                result(name, median("shell", key) / 1024, median(NO_OPENGL, key) / 1024, "MiB")
 
 
 if __name__ == "__main__":
