@@ -164,10 +164,11 @@ class PackageContentsTest(unittest.TestCase):
 
     def test_dependencies_and_debug_symbols(self):
         depends = self.field("Depends")
-        for library in ("libqt6webenginewidgets6", "libqt6widgets6", "libqt6network6", "libssl3", "libx11-6",
+        for library in ("libqt6webenginewidgets6", "libqt6widgets6", "libqt6network6", "libgcrypt20", "libx11-6",
                         "libqt6webenginecore6-bin"):
             self.assertIn(library, depends, "dependencies are computed from the binaries")
         self.assertNotIn("libcurl", depends, "the shipped programs fetch through Qt's network stack")
+        self.assertNotIn("libssl", depends, "the cipher is libgcrypt's, which the engine's libraries load anyway")
         self.assertIn(CJK_FONTS, [d.strip() for d in depends.split(",")], "a CJK font for the interface's texts")
         self.assertEqual(self.field("Version"), VERSION)
 

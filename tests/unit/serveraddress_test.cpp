@@ -36,6 +36,14 @@ TEST(DecipherText, RoundTripsWithTheEncipheredForm) {
     }
 }
 
+// The stored form does not change with the build: Service.ini files made before still open.
+TEST(DecipherText, ReadsAValueEncipheredByAnEarlierBuild) {
+    EXPECT_EQ(DecipherText("B0113F272E5E9C82426D7F723246C8CDE4B0048EF6A0485B8958BDDD16DA44D0B932C3DC1C9401E939CB0ADEE0C"
+                           "FBF8F49",
+                           kKey),
+              "https://例子.cn/视频/");
+}
+
 TEST(DecipherText, EncipheringTwiceGivesDifferentForms) {
     EXPECT_NE(EncipherText("http://a/", kKey), EncipherText("http://a/", kKey));
 }
