@@ -40,12 +40,12 @@ def main():
     with Bench(args.program_folder, args.demo_server, args.site, pages={"btsj.html": "1"}) as bench, \
             contextlib.ExitStack() as runs:
         bare = [args.baseline, bench.start_page, "--stay"]
-        contenders = [("shell", [bench.shell], {}), ("bare", bare, {})]
+        contenders = [("shell", [bench.shell], False), ("bare", bare, False)]
         if SHELL_WITHOUT_OPENGL:
-            contenders.append(("no-gl", bare, SHELL_WITHOUT_OPENGL))
+            contenders.append(("no-gl", bare, True))
         pids = {}
-        for name, command, extra in contenders:
-            proc, _ = runs.enter_context(started(command, dict(bench.environment(), **extra)))
+        for name, command, without_opengl in contenders:
+            proc, _ = runs.enter_context(started(command, bench.environment(without_opengl=without_opengl)))
             pids[name] = proc.pid
         time.sleep(5)
         began = time.monotonic()

@@ -224,16 +224,17 @@ class Bench:
     def shell(self):
         return os.path.join(self.folder, "veloro")
 
-    def environment(self, shell_drawing=True):
+    def environment(self, shell_drawing=True, without_opengl=False):
         """A fresh home for each run, and a fresh Config.ini as shipped. Unless told otherwise, a bare view draws as
-        the shell does (SHELL_DRAWING), so that the two differ by what the shell does and nothing else."""
+        the shell does (SHELL_DRAWING), so that the two differ by what the shell does and nothing else; with
+        without_opengl, it also starts without X11's OpenGL where the shell does (SHELL_WITHOUT_OPENGL)."""
         home = os.path.join(self.work, "run%d" % self.runs)
         self.runs += 1
         shutil.copy(os.path.join(self.program_folder, "Config.ini"), self.folder)
         return dict(os.environ, DISPLAY=self.display, no_proxy="127.0.0.1,localhost",
                     XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                     XDG_CACHE_HOME=home + "/cache", QT_LOGGING_RULES="veloro.startup.info=true",
-                    **(SHELL_DRAWING if shell_drawing else {}))
+                    **(SHELL_DRAWING if shell_drawing else {}), **(SHELL_WITHOUT_OPENGL if without_opengl else {}))
 
     def close(self):
         self.maps.close()

@@ -129,8 +129,8 @@ def main():
         commands[NO_OPENGL] = commands["bare"]
         for i in range(args.runs):
             for name in contenders:
-                env = dict(bench.environment(), **(SHELL_WITHOUT_OPENGL if name == NO_OPENGL else {}))
-                run = peer_started(bench, bench.start_page) if name == PEER else started(commands[name], env)
+                run = peer_started(bench, bench.start_page) if name == PEER else \
+                    started(commands[name], bench.environment(without_opengl=name == NO_OPENGL))
                 with run as (proc, _):
                     time.sleep(args.settle)
                     r = measure(proc.pid, args.seconds)

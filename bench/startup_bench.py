@@ -55,7 +55,7 @@ def main():
                 for who, shell_drawing in contenders:
                     command = {"shell": [bench.shell], OTHER: [other]}.get(who, [args.baseline, bench.start_page])
                     seen = {}
-                    env = dict(bench.environment(shell_drawing), **(SHELL_WITHOUT_OPENGL if who == NO_OPENGL else {}))
+                    env = bench.environment(shell_drawing, without_opengl=who == NO_OPENGL)
                     run = peer_started(bench, bench.start_page, marks=seen) if who == PEER else \
                         started(command, env, marks=seen, bench=bench)
                     with run as (_, elapsed):
